@@ -1,0 +1,21 @@
+#pragma once
+
+// Whole files by native path. Each fails with an Error of the I/O kind that names the file.
+
+#include "core/Text.h"
+
+#include <optional>
+
+namespace kv {
+
+QByteArray readFile(const QString& path);
+
+// Once this returns the bytes are on the disk; if it fails, or the process dies meanwhile, the old
+// file is still whole. Missing folders are created.
+void replaceFile(const QString& path, const QByteArray& bytes);
+void appendFile(const QString& path, const QByteArray& bytes);
+
+// The place of `relative` within `folder`; nothing when it would lie outside.
+std::optional<QString> pathInside(const QString& folder, const QString& relative);
+
+} // namespace kv

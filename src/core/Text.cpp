@@ -1,0 +1,64 @@
+#include "core/Text.h"
+
+#include "core/Error.h"
+
+#include <QStringDecoder>
+
+namespace kv {
+
+QString decodeUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        throw Error(u"文字コードがUTF-8ではありません"_s);
+    return text;
+}
+
+QString decodePercent(const QString& text) {
+    if (!text.contains(u'%'))
+        return text;
+    const auto isHex = [](QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()); };
+    QString result;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype start = i;
+        QByteArray bytes;
+        for (; i + 2 < text.size() && text[i] == u'%' && isHex(text[i + 1]) && isHex(text[i + 2]);
+             i += 3)
+            bytes += char(QStringView(text).sliced(i + 1, 2).toInt(nullptr, 16));
+        if (bytes.isEmpty())
+            result += text[i++];
+        else if (bytes.isValidUtf8())
+            result += QString::fromUtf8(bytes);
+        else
+            result += QStringView(text).sliced(start, i - start);
+    }
+    return result;
+}
+
+QString escapeHTML(QString text) {
+    return text.replace(u'&', u"&amp;"_s)
+        .replace(u'"', u"&quot;"_s)
+        .replace(u'\'', u"&apos;"_s)
+        .replace(u'<', u"&lt;"_s)
+        .replace(u'>', u"&gt;"_s);
+}
+
+QString escapeZenkaku(QString text) {
+    return text.replace(u'&', u'＆')
+        .replace(u'"', u'”')
+        .replace(u'\'', u'’')
+        .replace(u'<', u'＜')
+        .replace(u'>', u'＞');
+}
+
+unsigned getBytesTotal_code(QStringView text) {
+    unsigned total = 0;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        const bool halfWidthKana = unit > 0xFF61 && unit < 0xFF9F;
+        total += unit < 127 || halfWidthKana ? 1 : 2;
+    }
+    return total;
+}
+
+} // namespace kv

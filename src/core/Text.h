@@ -1,0 +1,25 @@
+#pragma once
+
+// Text is UTF-16 throughout, as it is in the script language. Literals are written u"..."_s.
+
+#include <QByteArray>
+#include <QString>
+
+namespace kv {
+
+using namespace Qt::StringLiterals;
+
+// UTF-8 bytes as text, without the byte-order mark. Fails with an Error on malformed input.
+QString decodeUtf8(const QByteArray& bytes);
+
+// Replaces every %XX sequence by the UTF-8 it spells. Anything else stays as written, so this is
+// safe on text that was never escaped.
+QString decodePercent(const QString& text);
+
+QString escapeHTML(QString text);
+QString escapeZenkaku(QString text);
+
+// The width of a text in half-width units.
+unsigned getBytesTotal_code(QStringView text);
+
+} // namespace kv

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "runtime/display/DisplayObject.h"
+
+namespace kv {
+
+// Shows a picture: premultiplied ARGB, or RGB32 when it is opaque, which lets the compositor skip
+// what it hides. QImage shares its pixels, so any number of bitmaps can show one picture for free.
+class Bitmap : public DisplayObject {
+public:
+    explicit Bitmap(QImage image = {});
+
+    const QImage& image() const;
+    void setImage(QImage image);
+    // For changing the pixels in place; the whole bitmap is repainted at the next frame.
+    QImage& editImage();
+};
+
+} // namespace kv

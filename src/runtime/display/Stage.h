@@ -1,0 +1,41 @@
+#pragma once
+
+// The root of the display tree, tied to the host's window: it repaints what changed at the end of
+// each frame, and turns the window's input into the events of InputEvents.h.
+
+#include "runtime/display/InputEvents.h"
+#include "runtime/display/Sprite.h"
+
+namespace kv {
+
+class FrameLoop;
+
+class Stage : public Sprite {
+public:
+    // Takes the size of the host's window. The loop must outlive the stage.
+    explicit Stage(FrameLoop& loop);
+    ~Stage() override;
+
+    FrameLoop& loop() const;
+    Window& window() const;
+
+    QSize size() const;
+    // Resizes the window too.
+    void setSize(QSize size);
+    // Has the whole stage repainted at the next frame.
+    void invalidateAll();
+
+    QPointF pointer() const;
+    // Null when nothing has the focus; the stage itself can have it.
+    DisplayObject* focus() const;
+    void setFocus(DisplayObject* object);
+
+    // "auto" lets the object under the pointer choose; for the other shapes see Window. Any other
+    // name fails with an Error.
+    void setCursor(const QString& shape);
+
+    // Sends the closing notice and, unless a listener cancels it, ends the application.
+    void close();
+};
+
+} // namespace kv

@@ -1,0 +1,106 @@
+#include "core/Table.h"
+#include "support/Printers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kv {
+namespace {
+
+TEST(Number, IsWrittenAsEcmaScriptWritesIt) {
+    const std::pair<double, const char16_t*> cases[] = {
+        {-0.0, u"0"},     {0.1 + 0.2, u"0.30000000000000004"},
+        {1e21, u"1e+21"}, {1e20, u"100000000000000000000"},
+        {1e-7, u"1e-7"},  {0.000001, u"0.000001"},
+        {kNaN, u"NaN"},   {-kInfinity, u"-Infinity"}};
+    for (const auto& [number, text] : cases)
+        EXPECT_EQ(numberToText(number), QString::fromUtf16(text));
+}
+
+TEST(Number, HasThreeReadings) {
+    const struct {
+        QStringView text;
+        double whole, decimal, integer;
+    } cases[] = {
+        {u"", 0, kNaN, kNaN},     {u" 12 ", 12, 12, 12},
+        {u"10px", kNaN, 10, 10},  {u"0x1F", 31, 0, 31},
+        {u"-0x10", kNaN, 0, -16}, {u"0x", kNaN, 0, kNaN},
+        {u"1.2.3", kNaN, 1.2, 1}, {u".5e1", 5, 5, kNaN},
+        {u"1e", kNaN, 1, 1},      {u"010", 10, 10, 10},
+        {u".", kNaN, kNaN, kNaN}, {u"-Infinity", -kInfinity, -kInfinity, kNaN},
+    };
+    for (const auto& [text, whole, decimal, integer] : cases) {
+        SCOPED_TRACE(text.toString().toStdString());
+        EXPECT_EQ(numberToText(textToNumber(text)), numberToText(whole));
+        EXPECT_EQ(numberToText(parseFloat(text)), numberToText(decimal));
+        EXPECT_EQ(numberToText(parseInt(text)), numberToText(integer));
+    }
+}
+
+TEST(Number, WrapsAt32Bits) {
+    EXPECT_EQ(toUint32(-1), 4294967295u);
+    EXPECT_EQ(toInt32(4294967296.0 * 3 + 5.9), 5);
+    EXPECT_EQ(toInt32(2147483648.0), -2147483647 - 1);
+    EXPECT_EQ(toInt32(kNaN), 0);
+    EXPECT_EQ(toInt32(1e300), 0);
+}
+
+TEST(Value, ComparesAsScriptsExpect) {
+    const Value list = List{{1}};
+    const struct {
+        Value a, b;
+        bool loosely, strictly;
+    } cases[] = {
+        {nullptr, {}, true, false}, {nullptr, 0, false, false},       {u"1", 1, true, false},
+        {u"", false, true, false},  {kNaN, kNaN, false, false},       {list, u"1", true, false},
+        {list, list, true, true},   {Table(), Table(), false, false},
+    };
+    for (const auto& [a, b, loosely, strictly] : cases) {
+        EXPECT_EQ(looselyEquals(a, b), loosely) << testing::PrintToString(a);
+        EXPECT_EQ(a == b, strictly) << testing::PrintToString(a);
+    }
+    EXPECT_TRUE(compare(u"10", u"9") < 0);
+    EXPECT_TRUE(compare(u"10", 9) > 0);
+    EXPECT_TRUE(compare(Value(), 1) == std::partial_ordering::unordered);
+    EXPECT_EQ(add(u"1", 2), Value(u"12"));
+    EXPECT_EQ(add(true, nullptr), Value(1));
+}
+
+TEST(Table, KeepsOrderAndFindsEntriesAsItGrowsAndShrinks) {
+    Table table;
+    for (int i = 0; i < 100; ++i)
+        table.set(QString::number(i), i);
+    for (int i = 0; i < 95; ++i) {
+        EXPECT_EQ(table.get(QString::number(99)), Value(99));
+        EXPECT_TRUE(table.remove(QString::number(i)));
+        EXPECT_FALSE(table.has(QString::number(i)));
+    }
+    table.set(u"96", u"changed");
+    QStringList keys;
+    for (const auto& entry : table)
+        keys += entry.key;
+    EXPECT_EQ(keys.join(u','), u"95,96,97,98,99"_s);
+}
+
+TEST(Table, CloneIsDeepKeepsSharingAndDropsFunctions) {
+    const Value inner = Table{{u"n", 1}};
+    const Table copy =
+        clone(Table{{u"a", inner}, {u"b", inner}, {u"f", Value::function([] { return 1; })}});
+    inner.asTable()->set(u"n", 2);
+    EXPECT_EQ(copy.get(u"a").asTable()->get(u"n"), Value(1));
+    EXPECT_EQ(copy.get(u"a"), copy.get(u"b"));
+    EXPECT_FALSE(copy.has(u"f"));
+}
+
+TEST(Text, DecodesOnlyWhatIsWellFormed) {
+    EXPECT_EQ(decodePercent(u"%E3%81%82 100%%20%zz%FF"_s), u"あ 100% %zz%FF"_s);
+    EXPECT_EQ(decodeUtf8("\xEF\xBB\xBF"
+                         "a"),
+              u"a"_s);
+    EXPECT_THROW(decodeUtf8("\x82\xA0"), Error);
+    EXPECT_THROW(decodeUtf8("a\xE3\x81"), Error);
+}
+
+} // namespace
+} // namespace kv

@@ -1,0 +1,174 @@
+#include "support/TestHost.h"
+
+#include "core/Error.h"
+#include "core/Files.h"
+#include "runtime/loop/Keys.h"
+
+#include <QDir>
+
+namespace kv {
+
+namespace {
+
+// Frame times are sums of thirds of a millisecond; this keeps rounding from losing one.
+constexpr double kClockSlack = 1e-6;
+
+KeyStroke stroke(unsigned keyCode, Modifiers modifiers) {
+    KeyStroke key{keyCode, 0, modifiers};
+    if (keyCode == keys::space || (keyCode >= '0' && keyCode <= 'Z')) {
+        key.charCode = modifiers.shift ? keyCode : QChar::toLower(keyCode);
+        if (!modifiers.ctrl && !modifiers.alt)
+            key.text = QChar(key.charCode);
+    }
+    return key;
+}
+
+} // namespace
+
+void TestWindow::moveTo(QPointF position) {
+    listener->pointerMoved(position);
+}
+
+void TestWindow::press(QPointF position, MouseButton button) {
+    listener->pointerPressed(button, position);
+}
+
+void TestWindow::release(QPointF position, MouseButton button) {
+    listener->pointerReleased(button, position);
+}
+
+void TestWindow::click(QPointF position, MouseButton button) {
+    moveTo(position);
+    press(position, button);
+    release(position, button);
+}
+
+void TestWindow::wheel(int delta, QPointF position) {
+    listener->wheelTurned(delta, position);
+}
+
+void TestWindow::keyDown(unsigned keyCode, Modifiers modifiers) {
+    modifiers.alt |= keyCode == keys::alternate;
+    modifiers.ctrl |= keyCode == keys::control;
+    modifiers.shift |= keyCode == keys::shift;
+    listener->keyPressed(stroke(keyCode, modifiers));
+}
+
+void TestWindow::keyUp(unsigned keyCode, Modifiers modifiers) {
+    listener->keyReleased(stroke(keyCode, modifiers));
+}
+
+void TestWindow::key(unsigned keyCode, Modifiers modifiers) {
+    keyDown(keyCode, modifiers);
+    keyUp(keyCode, modifiers);
+}
+
+void TestWindow::turn(const QString& to) {
+    listener->orientationChanged(std::exchange(turned, to), to);
+}
+
+void TestWindow::present(const QImage& frame, const QRegion& changed) {
+    frame_ = &frame;
+    lastChanged = changed;
+    ++presented;
+}
+
+void TestWindow::setInputMethod(bool enabled, QRectF caret) {
+    inputMethodCaret = enabled ? std::optional(caret) : std::nullopt;
+}
+
+TestHost::TestHost(const TestHost* machine)
+    : disk_(machine ? machine->disk_ : std::make_shared<QTemporaryDir>()) {
+    const auto folder = [this](const QString& name) {
+        QDir(disk_->path()).mkpath(name);
+        return disk_->filePath(name);
+    };
+    folders_ = {folder(u"app"_s), folder(u"storage"_s), folder(u"stores"_s), folder(u"desktop"_s),
+                QString::fromUtf8(KESTOVAR_BINARY_DIR "/lib/kestovar/modules")};
+    system.assetKey = u"a key for tests"_s;
+}
+
+TestHost::~TestHost() = default;
+
+bool TestHost::runNext(double deadline) {
+    if (!arrivals_.empty()) {
+        const auto arrival = std::move(arrivals_.front());
+        arrivals_.pop_front();
+        arrival();
+        return true;
+    }
+    if (!wake_ || wakeTime_ > deadline + kClockSlack)
+        return false;
+    now_ = std::max(now_, wakeTime_);
+    std::exchange(wake_, nullptr)();
+    return true;
+}
+
+void TestHost::advance(double msecs) {
+    advanceUntil([] { return false; }, msecs);
+}
+
+bool TestHost::advanceUntil(const std::function<bool()>& done, double limit) {
+    const double deadline = now_ + limit;
+    while (!done()) {
+        if (!runNext(deadline)) {
+            now_ = std::max(now_, deadline);
+            return done();
+        }
+    }
+    return true;
+}
+
+QString TestHost::addFile(const QString& relativePath, const QByteArray& bytes) const {
+    QString path = folders_.application + u'/' + relativePath;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw Error(file.errorString(), Error::Kind::Io);
+    return path;
+}
+
+QDateTime TestHost::localTime() const {
+    return QDateTime(QDate(2024, 3, 5), QTime(9, 7)).addMSecs(qint64(now_));
+}
+
+double TestHost::random() {
+    return std::uniform_real_distribution<>()(random_);
+}
+
+void TestHost::wakeAt(double time, std::function<void()> wake) {
+    wakeTime_ = time;
+    wake_ = std::move(wake);
+}
+
+void TestHost::startWork(std::function<void()> work, std::function<void()> done) {
+    work();
+    arrivals_.push_back(std::move(done));
+}
+
+void TestHost::fetch(const QUrl& url, std::function<void(qint64, qint64)> onProgress,
+                     std::function<void(FetchResult)> onDone) {
+    const auto found = web.find(url.toString());
+    if (found == web.end()) {
+        arrivals_.emplace_back([onDone] { onDone({{}, u"404 Not Found"_s}); });
+        return;
+    }
+    const QByteArray bytes = found->second;
+    if (onProgress)
+        arrivals_.emplace_back([=] { onProgress(bytes.size() / 2, bytes.size()); });
+    arrivals_.emplace_back([=] { onDone({bytes, std::nullopt}); });
+}
+
+void TestHost::chooseFile(const FileDialog& dialog,
+                          std::function<void(std::optional<QString>)> onDone) {
+    dialogs.push_back(dialog);
+    arrivals_.emplace_back([onDone, answer = dialogAnswer] { onDone(answer); });
+}
+
+void TestHost::writeFile(const QString& path, const QByteArray& bytes, bool append) {
+    if (failsWrite && failsWrite(path))
+        throw Error(path + u": No space left on device"_s, Error::Kind::Io);
+    append ? appendFile(path, bytes) : replaceFile(path, bytes);
+}
+
+} // namespace kv
