@@ -2,7 +2,8 @@
 
 // AMF 3, the serialisation of the store, bookmarks, pack catalogues and parts of the layer records.
 // Each call is one value with reference tables of its own. Functions are left out of tables and
-// become undefined elsewhere. Damaged or too deeply nested input fails with an Error.
+// become undefined elsewhere. Damaged input fails with an Error, and so does a value that is too
+// deeply nested or contains itself.
 
 #include "core/ByteStream.h"
 #include "core/Table.h"

@@ -40,11 +40,17 @@ public:
     double readFloat();
     double readDouble();
     QString readText();
+    // A text whose count is not written before it.
+    QString readText(qsizetype byteCount);
     QByteArray readBytes(qsizetype count);
 
     qsizetype remaining() const { return bytes_.size() - position_; }
+    // Fails unless `count` more bytes are there: the check to make before allocating for them.
+    void require(qsizetype count) const;
 
 private:
+    const char* take(qsizetype count);
+
     QByteArray bytes_;
     qsizetype position_ = 0;
 };

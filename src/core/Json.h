@@ -6,7 +6,8 @@ namespace kv {
 
 // Compact JSON. As in ECMAScript, undefined values and functions are left out of objects.
 QString stringifyJson(const Value& value);
-// Fails with an Error of the syntax kind.
+// The members of an object come in the order of their names. Fails with an Error of the syntax
+// kind.
 Value parseJson(QStringView text);
 
 } // namespace kv
