@@ -34,6 +34,11 @@ struct ColorTransform {
     double redOffset = 0, greenOffset = 0, blueOffset = 0, alphaOffset = 0;
 
     bool operator==(const ColorTransform&) const = default;
+
+    // Whether it does no more than fade, which needs no pass over the pixels.
+    bool onlyFades() const;
+    // `image` is premultiplied ARGB. Where nothing was drawn, nothing appears.
+    void apply(QImage& image) const;
 };
 
 // Filters are immutable, and work in stage pixels whatever the object's scale and rotation.

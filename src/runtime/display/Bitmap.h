@@ -10,10 +10,21 @@ class Bitmap : public DisplayObject {
 public:
     explicit Bitmap(QImage image = {});
 
-    const QImage& image() const;
+    const QImage& image() const { return image_; }
     void setImage(QImage image);
     // For changing the pixels in place; the whole bitmap is repainted at the next frame.
     QImage& editImage();
+
+protected:
+    QRectF contentBounds() const override { return image_.rect(); }
+    void paintContent(QPainter& painter) const override;
+    QRectF opaqueBounds() const override;
+
+private:
+    const QImage& imageForScale(double scale) const;
+
+    QImage image_;
+    mutable QImage reduced_;
 };
 
 } // namespace kv

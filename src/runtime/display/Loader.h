@@ -10,14 +10,19 @@ public:
     explicit Loader(QString url = {});
 
     // Where the content comes from.
-    const QString& url() const;
+    const QString& url() const { return url_; }
     // A Bitmap, a movie's root or a module's; null until loaded.
-    const DisplayObjectPtr& content() const;
+    const DisplayObjectPtr& content() const { return content_; }
     void setContent(DisplayObjectPtr content);
 
     // Drops the content. A load still under way is abandoned, and its callback never runs.
     void unload();
-    bool isUnloaded() const;
+    bool isUnloaded() const { return unloaded_; }
+
+private:
+    QString url_;
+    DisplayObjectPtr content_;
+    bool unloaded_ = false;
 };
 
 } // namespace kv

@@ -11,8 +11,8 @@ public:
     Sprite();
     ~Sprite() override;
 
-    const std::vector<DisplayObjectPtr>& children() const;
-    int numChildren() const;
+    const std::vector<DisplayObjectPtr>& children() const { return children_; }
+    int numChildren() const { return int(children_.size()); }
     // -1 for an object that is not a child.
     int childIndex(const DisplayObject& child) const;
 
@@ -26,8 +26,16 @@ public:
     void swapChildren(DisplayObject& a, DisplayObject& b);
 
     // When off, a hit on any descendant counts as a hit on this sprite.
-    bool mouseChildren() const;
+    bool mouseChildren() const { return mouseChildren_; }
     void setMouseChildren(bool enabled);
+
+private:
+    std::span<const DisplayObjectPtr> childList() const override { return children_; }
+    int requireChild(const DisplayObject& child) const;
+    static void moveToStage(DisplayObject& root, Stage* stage);
+
+    std::vector<DisplayObjectPtr> children_;
+    bool mouseChildren_ = true;
 };
 
 } // namespace kv

@@ -3,24 +3,28 @@
 // The root of the display tree, tied to the host's window: it repaints what changed at the end of
 // each frame, and turns the window's input into the events of InputEvents.h.
 
+#include "runtime/display/Damage.h"
 #include "runtime/display/InputEvents.h"
 #include "runtime/display/Sprite.h"
 
 namespace kv {
 
 class FrameLoop;
+class InputRouter;
 
 class Stage : public Sprite {
 public:
+    static constexpr int kLongestSide = 16384;
+
     // Takes the size of the host's window. The loop must outlive the stage.
     explicit Stage(FrameLoop& loop);
     ~Stage() override;
 
-    FrameLoop& loop() const;
+    FrameLoop& loop() const { return loop_; }
     Window& window() const;
 
-    QSize size() const;
-    // Resizes the window too.
+    QSize size() const { return size_; }
+    // Resizes the window too. A side below 1 or above kLongestSide fails with an Error.
     void setSize(QSize size);
     // Has the whole stage repainted at the next frame.
     void invalidateAll();
@@ -36,6 +40,19 @@ public:
 
     // Sends the closing notice and, unless a listener cancels it, ends the application.
     void close();
+
+private:
+    friend class DisplayObject;
+    friend class Sprite;
+
+    void render();
+
+    FrameLoop& loop_;
+    QSize size_;
+    QImage frame_;
+    Damage damage_;
+    std::unique_ptr<InputRouter> input_;
+    Subscription onRender_;
 };
 
 } // namespace kv
