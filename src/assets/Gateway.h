@@ -4,15 +4,20 @@
 // the engine's own: "app:/", "app-storage:/" and "pack:/" names, URLs, and native paths.
 
 #include "assets/Config.h"
+#include "assets/CriptRC4.h"
+#include "assets/PictureCache.h"
 #include "assets/RunFacts.h"
 #include "assets/SearchTable.h"
 #include "core/Table.h"
 #include "core/Trace.h"
-#include "runtime/display/DisplayObject.h"
+#include "runtime/display/PicFormat.h"
+#include "runtime/loop/FrameLoop.h"
 
 namespace kv {
 
-class FrameLoop;
+struct FetchResult;
+class LoadMng;
+class UnPacker;
 
 class Gateway {
 public:
@@ -21,21 +26,23 @@ public:
     Gateway(FrameLoop& loop, const RunFacts& facts, const Table& sys, Trace myTrace);
     ~Gateway();
 
-    void setWorkPath(const QString& url);
-    const QString& getWorkPath() const;
+    void setWorkPath(const QString& url) { workPath_ = url; }
+    const QString& getWorkPath() const { return workPath_; }
 
     // Calls back at once in an installed application, and later in a web page.
     void loadConfig(const QString& path, std::function<void()> onLoaded);
-    const Config& config() const;
+    const Config& config() const { return config_; }
 
-    const SearchTable& searchTable() const;
+    const SearchTable& searchTable() const { return searchTable_; }
     // Fills the search table from the configured folders and the pack.
     void setSearchPath();
     // Fills it from the path file instead, by a load in `group`.
-    void loadPathFile(class LoadMng& group);
+    void loadPathFile(LoadMng& group);
 
     // The extensions of pictures, those of image-format modules included.
-    const QString& strExtLoader() const;
+    const QString& strExtLoader() const { return strExtLoader_; }
+    // From now on files with this extension, plain or enciphered, are pictures that a module reads.
+    void addPicFormat(const QString& ext, PicFormat::GetDo getDo, PicFormat::Ba2Pic ba2pic);
     // Scales a picture that has just loaded, unless a high-density variant of it was found.
     void adjustRetinaSize(const QString& name, DisplayObject& picture) const;
     // Releases what getDoc returned, and abandons its load.
@@ -50,6 +57,40 @@ public:
                 std::function<void(const QString& nativePath)> onSaved = {});
     QByteArray loadBA(const QString& path, bool decipher = false, std::uint32_t len = 0) const;
     QString loadUTFBytes(const QString& path, bool decipher = false, std::uint32_t len = 0) const;
+
+private:
+    friend class LoadMng;
+
+    // Gives a file's deciphered bytes, or fails. It owns all it needs, so a worker can run it.
+    using Reader = std::function<QByteArray()>;
+
+    // Runs `decode` on a file's bytes on a worker, and hands `done` the Outcome between frames.
+    template <typename Decode, typename Done>
+    void load(const QString& path, Decode decode, Done done) {
+        open(path, [=, this](Reader read) {
+            loop_.runInBackground([read, decode] { return decode(read()); }, lifetime_.guard(done));
+        });
+    }
+    // Calls back at once, unless the file must first come from the web.
+    void open(const QString& path, const std::function<void(Reader)>& onOpen);
+    void fetch(const QString& path, std::function<void(FetchResult)> onDone);
+    bool isRemote(const QString& path) const;
+    // How many leading bytes of a loose file are enciphered, 0 being all; nothing for a plain one.
+    std::optional<std::uint32_t> encipheredLength(const QString& path) const;
+
+    FrameLoop& loop_;
+    const RunFacts& facts_;
+    const Table& sys_;
+    Trace myTrace_;
+    CriptRC4 cipher_;
+    QString workPath_ = u"app:/"_s;
+    Config config_;
+    SearchTable searchTable_;
+    std::unique_ptr<UnPacker> unPacker_;
+    QString strExtLoader_ = EXT_LOADER.toString();
+    QHash<QString, PicFormat> hExt2FncPicFmt;
+    mutable PictureCache pictures_;
+    Lifetime lifetime_;
 };
 
 } // namespace kv

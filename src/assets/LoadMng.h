@@ -8,11 +8,13 @@
 // A name that does not resolve throws from the request. A load that fails later is traced and then
 // reported as an uncaught error, as is anything that a callback throws.
 
+#include "assets/LoadGroup.h"
 #include "assets/SearchTable.h"
 #include "runtime/display/Loader.h"
 
 namespace kv {
 
+struct Document;
 class Gateway;
 
 class LoadMng {
@@ -34,6 +36,21 @@ public:
     // Makes the pseudo-thread whose step is running wait for the group. False outside a step.
     bool join();
     void start();
+
+private:
+    using OnPicture = std::function<void(DisplayObject&)>;
+
+    static LoadGroup::Complaint fetchComplaint(const QString& name, QString alsoTraced);
+    std::function<void(Outcome<Document>)> expectDocument(const std::shared_ptr<Loader>& loader,
+                                                          LoadGroup::Complaint complaint,
+                                                          OnPicture onDone);
+    DisplayObjectPtr getDoc4SharedObject(const QString& name, const OnPicture& onDone);
+    DisplayObjectPtr getDoc4File(const QString& name, const QString& path, const OnPicture& onDone);
+    DisplayObjectPtr getDoc4Format(const QString& name, const QString& path,
+                                   const OnPicture& onDone);
+
+    Gateway& gateway_;
+    std::shared_ptr<LoadGroup> group_;
 };
 
 } // namespace kv

@@ -1,0 +1,149 @@
+#include "assets/LoadMng.h"
+
+#include "assets/Gateway.h"
+#include "assets/Locations.h"
+#include "core/Error.h"
+
+namespace kv {
+
+namespace {
+
+constexpr QStringView kSnapshotScheme = u"ss:/";
+
+QByteArray asBytes(QByteArray bytes) {
+    return bytes;
+}
+
+// Whether nobody is left to see the picture.
+template <typename Picture>
+bool isAbandoned(const std::weak_ptr<Picture>& picture) {
+    return picture.expired() || picture.lock()->isUnloaded();
+}
+
+} // namespace
+
+LoadMng::LoadMng(Gateway& gateway)
+    : gateway_(gateway), group_(std::make_shared<LoadGroup>(gateway.loop_, gateway.myTrace_)) {}
+
+DisplayObjectPtr LoadMng::getDoc(const QString& name, std::function<void(DisplayObject&)> onDone) {
+    if (!onDone)
+        onDone = [](DisplayObject&) {};
+    if (name.startsWith(kSnapshotScheme))
+        return getDoc4SharedObject(name, onDone);
+    const QString path = gateway_.searchTable().searchPath(name, gateway_.strExtLoader());
+    if (gateway_.hExt2FncPicFmt.contains(suffixOf(path)))
+        return getDoc4Format(name, path, onDone);
+    return getDoc4File(name, path, onDone);
+}
+
+std::shared_ptr<Loader> LoadMng::getLoader(const QString& name,
+                                           std::function<void(Loader&)> onDone) {
+    return std::dynamic_pointer_cast<Loader>(getDoc(name, [onDone](DisplayObject& picture) {
+        if (auto* loader = dynamic_cast<Loader*>(&picture); loader && onDone)
+            onDone(*loader);
+    }));
+}
+
+std::function<void(Outcome<Document>)>
+LoadMng::expectDocument(const std::shared_ptr<Loader>& loader, LoadGroup::Complaint complaint,
+                        OnPicture onDone) {
+    const std::weak_ptr weak = loader;
+    complaint.claim = [weak](const QString&) { return isAbandoned(weak); };
+    return group_->expect<Document>(std::move(complaint), [weak, onDone](const Document& document) {
+        if (isAbandoned(weak))
+            return;
+        const std::shared_ptr<Loader> loader = weak.lock();
+        loader->setContent(document.instantiate());
+        onDone(*loader);
+    });
+}
+
+DisplayObjectPtr LoadMng::getDoc4SharedObject(const QString& name, const OnPicture& onDone) {
+    const QByteArray* bytes =
+        gateway_.sys_.get(u"const.kv.ss.%1.img"_s.arg(name.sliced(kSnapshotScheme.size())))
+            .asBytes();
+    if (!bytes)
+        throw Raised(u"getDoc4SharedObject fn=%1が存在しません。"_s.arg(name));
+    auto loader = std::make_shared<Loader>(name);
+    gateway_.loop_.runInBackground(
+        [bytes = *bytes] { return Document::decode(bytes); },
+        gateway_.lifetime_.guard(
+            expectDocument(loader, {u"getDoc4SharedObject ファイル【%1】"_s.arg(name)}, onDone)));
+    return loader;
+}
+
+DisplayObjectPtr LoadMng::getDoc4File(const QString& name, const QString& path,
+                                      const OnPicture& onDone) {
+    auto loader = std::make_shared<Loader>(path);
+    const bool enciphered = path.endsWith(u'_');
+    const auto receiver = expectDocument(
+        loader,
+        enciphered ? fetchComplaint(name, u"getDoc4Code ファイル【%1】"_s.arg(path))
+                   : LoadGroup::Complaint{u"getDoc4Normal ファイル【%1】"_s.arg(path)},
+        onDone);
+    const auto decode = [=](const QByteArray& bytes) {
+        if (enciphered && bytes.isEmpty())
+            throw Error(u"getDoc4Code NULL=%1"_s.arg(path));
+        return Document::decode(bytes);
+    };
+    const auto load = [&](PictureCache::Receiver to) { gateway_.load(path, decode, to); };
+    // The game's own files stay as they are while it runs; those in its storage need not.
+    if (name.startsWith(u"app-storage:"))
+        load(receiver);
+    else
+        gateway_.pictures_.request(path, load, receiver);
+    return loader;
+}
+
+DisplayObjectPtr LoadMng::getDoc4Format(const QString& name, const QString& path,
+                                        const OnPicture& onDone) {
+    const PicFormat format = gateway_.hExt2FncPicFmt.value(suffixOf(path));
+    std::shared_ptr<FormatPicture> picture = format.getDo();
+    const std::weak_ptr weak = picture;
+    const OnPicture onFilled = [weak, onDone](DisplayObject& filled) {
+        if (!isAbandoned(weak))
+            onDone(filled);
+    };
+    const auto fill = [=, self = *this](const QByteArray& bytes) {
+        if (isAbandoned(weak))
+            return;
+        if (bytes.isEmpty())
+            return self.gateway_.myTrace_(u"a2pic NULL=%1"_s.arg(name));
+        const std::shared_ptr<FormatPicture> target = weak.lock();
+        try {
+            if (format.ba2pic(*target, bytes, onFilled))
+                return;
+        } catch (const Raised& raised) {
+            return self.gateway_.myTrace_(raised.message());
+        }
+        target->addChild(LoadMng(self).getDoc4File(
+            name, path, [weak, onFilled](DisplayObject&) { onFilled(*weak.lock()); }));
+    };
+    gateway_.load(path, asBytes,
+                  group_->expect<QByteArray>(
+                      fetchComplaint(name, u"拡張画像ファイル【%1】"_s.arg(name)), fill));
+    return picture;
+}
+
+void LoadMng::goURLLoader(const QString& name, std::function<void(const QByteArray&)> onDone,
+                          std::function<bool(const QString&)> onFail, ExtList exts) {
+    const QString path = gateway_.searchTable().searchPath(name, exts);
+    LoadGroup::Complaint complaint = fetchComplaint(name, {});
+    complaint.claim = std::move(onFail);
+    gateway_.load(path, asBytes,
+                  group_->expect<QByteArray>(std::move(complaint), std::move(onDone)));
+}
+
+LoadGroup::Complaint LoadMng::fetchComplaint(const QString& name, QString alsoTraced) {
+    return {u"goURLLoader ファイル【%1】"_s.arg(name), std::move(alsoTraced)};
+}
+
+bool LoadMng::join() {
+    return group_->join();
+}
+
+void LoadMng::start() {
+    group_->start();
+}
+
+} // namespace kv
