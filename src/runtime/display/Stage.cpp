@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "runtime/display/Compositor.h"
+#include "runtime/display/Fonts.h"
 #include "runtime/display/InputRouter.h"
 #include "runtime/loop/FrameLoop.h"
 #include "runtime/loop/Host.h"
@@ -9,7 +10,8 @@
 namespace kv {
 
 Stage::Stage(FrameLoop& loop)
-    : loop_(loop), size_(window().size()), input_(std::make_unique<InputRouter>(*this)) {
+    : loop_(loop), size_(window().size()), fonts_(std::make_unique<Fonts>()),
+      input_(std::make_unique<InputRouter>(*this)) {
     stage_ = this;
     // Last, so that whatever else waits for the end of the frame still makes it onto the screen.
     onRender_ = loop.listen(

@@ -9,6 +9,7 @@
 
 namespace kv {
 
+class Fonts;
 class FrameLoop;
 class InputRouter;
 
@@ -22,6 +23,7 @@ public:
 
     FrameLoop& loop() const { return loop_; }
     Window& window() const;
+    Fonts& fonts() const { return *fonts_; }
 
     QSize size() const { return size_; }
     // Resizes the window too. A side below 1 or above kLongestSide fails with an Error.
@@ -51,6 +53,7 @@ private:
     QSize size_;
     QImage frame_;
     Damage damage_;
+    std::unique_ptr<Fonts> fonts_;
     std::unique_ptr<InputRouter> input_;
     Subscription onRender_;
 };

@@ -2,6 +2,8 @@
 
 #include "runtime/display/DisplayObject.h"
 
+#include <QFont>
+
 namespace kv {
 
 // Lines of plain or coloured text, sized to fit them: the debug overlay, hints, captions. Lines
@@ -23,6 +25,31 @@ public:
     void setText(const QString& text);
     // Adds text in which <font color='#RRGGBB'> and the five XML entities are understood.
     void appendHtml(const QString& html);
+
+protected:
+    QRectF contentBounds() const override;
+    void paintContent(QPainter& painter) const override;
+
+private:
+    struct Run {
+        QString text;
+        QColor color;
+    };
+    using Line = std::vector<Run>;
+
+    void append(const QString& text, QColor color);
+    void measure() const;
+    double lineTop(std::size_t line) const;
+
+    Style style_;
+    std::vector<Line> lines_{1};
+
+    // Measured when first asked for, so that a field that stays hidden opens no font.
+    mutable std::optional<QFont> font_;
+    mutable double ascent_ = 0;
+    mutable double lineHeight_ = 0;
+    mutable double width_ = 0;
+    mutable std::size_t measuredLines_ = 0;
 };
 
 } // namespace kv
