@@ -1,0 +1,42 @@
+#pragma once
+
+// What the player sees during a transition: a mixture of two opaque pictures. It is worked out
+// while it is painted, a few rows at a time, so each frame reads both pictures once and writes the
+// screen once.
+
+#include "runtime/display/DisplayObject.h"
+
+namespace kv {
+
+class Wipe;
+
+class TransitionView : public DisplayObject {
+public:
+    QSize size() const { return size_; }
+    void resize(QSize size);
+
+    // The pictures, to draw into. They are made when first asked for, and then kept.
+    QImage& before() { return prepared(before_); }
+    QImage& after() { return prepared(after_); }
+
+    // `fraction` of the second picture, everywhere.
+    void showFade(double fraction);
+    // The wipe as it stands; call again whenever it has advanced.
+    void showWipe(std::shared_ptr<const Wipe> wipe);
+
+protected:
+    QRectF contentBounds() const override { return before_.rect() & after_.rect(); }
+    QRectF opaqueBounds() const override { return contentBounds(); }
+    void paintContent(QPainter& painter) const override;
+
+private:
+    QImage& prepared(QImage& picture);
+
+    QSize size_;
+    QImage before_;
+    QImage after_;
+    std::shared_ptr<const Wipe> wipe_;
+    std::uint8_t fade_ = 0;
+};
+
+} // namespace kv
