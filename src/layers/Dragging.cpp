@@ -1,5 +1,6 @@
 #include "layers/Dragging.h"
 
+#include "layers/EventAttributes.h"
 #include "runtime/display/Stage.h"
 #include "script/Attributes.h"
 
@@ -10,11 +11,8 @@ void registerMoveEvent(PageContext& context, DisplayObject& target, Table& hArg)
     if (!hArg.has(u"dragmove_arg") && hArg.has(u"arg"))
         hArg.set(u"dragmove_arg", hArg.get(u"arg"));
 
-    Table registration{{u"call", true}, {u"global", true}};
-    for (const QString& name : {u"fn"_s, u"label"_s, u"arg"_s}) {
-        if (const Value* value = hArg.find(QString(u"dragmove_"_s + name)))
-            registration.set(name, *value);
-    }
+    Table registration = eventRegistration(hArg, u"dragmove_"_s);
+    registration.merge({{u"call", true}, {u"global", true}});
     context.addEventIf(target, events::mouseMove, std::move(registration),
                        [&context] { return context.onDragEvt; });
 }
@@ -46,6 +44,8 @@ void setDragEvt(PageContext& context, DisplayObject& target, Table& hArg,
             event.stopImmediatePropagation();
         });
     }
+    // Where a click wait listens for whole clicks, as on a touch screen, it must not see this one.
+    keeper.add(target, events::click, [](Event& event) { event.stopPropagation(); });
     keeper.add(context.stage, events::mouseLeave, [&target](Event&) { target.stopDrag(); });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layers/LayerServices.h"
+#include "runtime/display/Hint.h"
 
 namespace kv {
 
@@ -10,6 +11,8 @@ struct PageContext : LayerServices {
 
     // Something is being dragged.
     bool onDragEvt = false;
+    // Of all buttons; made by the first that has a hint.
+    std::optional<Hint> hint;
 };
 
 } // namespace kv
