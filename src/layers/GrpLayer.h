@@ -8,7 +8,8 @@
 
 namespace kv {
 
-// A page of a picture layer: a base picture, with face pictures over it. Any of them may be a movie.
+// A page of a picture layer: a base picture, with face pictures over it. Any of them may be a
+// movie.
 class GrpLayer : public Layer {
 public:
     GrpLayer(PageContext& context, const FaceRegistry& faces);

@@ -44,8 +44,7 @@ struct LayerServices {
         addEventIf;
     std::function<bool()> isSkipKeyDown;
     // Lets a game controller send `type` to the button while it has the focus. May be empty.
-    std::function<void(EventListenerMng&, DisplayObject& button, EventType type)>
-        rsvBtnEvt4GameBtn;
+    std::function<void(EventListenerMng&, DisplayObject& button, EventType type)> rsvBtnEvt4GameBtn;
 };
 
 } // namespace kv

@@ -5,6 +5,8 @@
 
 namespace kv {
 
+class MovieClip;
+
 // The class "grp", with [add_face] and the tags that drive a page's movies.
 class PictureLayers : public PageClass {
 public:
@@ -14,6 +16,12 @@ public:
     std::shared_ptr<ILayer> makePage() override;
 
 private:
+    using FaceTag = std::function<bool(Table& hArg, MovieClip& movie)>;
+
+    // On a page of another class, such a tag does nothing.
+    void defineFaceTag(Key name, FaceTag tag);
+    bool wa(Table& hArg, MovieClip& movie) const;
+
     LayerStack& stack_;
     FaceRegistry faces_;
 };

@@ -2,8 +2,9 @@
 
 #include "runtime/loop/FrameLoop.h"
 
-#include <algorithm>
 #include <sys/resource.h>
+
+#include <algorithm>
 
 namespace kv {
 namespace {

@@ -31,7 +31,8 @@ struct Transition::Request {
 Transition::Transition(LayerStack& stack)
     : stack_(stack), context_(stack.context()), bmBack(std::make_shared<Shape>()),
       bmFore(std::make_shared<TransitionView>()), tween(context_.stage.loop()) {
-    for (const DisplayObjectPtr& picture : std::initializer_list<DisplayObjectPtr>{bmBack, bmFore}) {
+    for (const DisplayObjectPtr& picture :
+         std::initializer_list<DisplayObjectPtr>{bmBack, bmFore}) {
         picture->setVisible(false);
         context_.stage.addChild(picture);
     }
