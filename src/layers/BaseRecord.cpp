@@ -43,7 +43,8 @@ BlendMode readBlendMode(ByteReader& in) {
     const QString name = in.readText();
     if (const std::optional<BlendMode> mode = blendModeByName(name))
         return *mode;
-    throw Error(u"Unknown blend mode \"%1\""_s.arg(name), Error::Kind::Argument);
+    throw Error(u"レイヤーの記録のブレンドモード【%1】が不正です"_s.arg(name),
+                Error::Kind::Argument);
 }
 
 QString dumpBase(const DisplayObject& page, bool logicallyVisible) {

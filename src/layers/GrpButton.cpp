@@ -29,7 +29,7 @@ bool isEnter(const Event& event) {
 TablePtr readRecord(ByteReader& in) {
     TablePtr attributes = readAmf3(in).asTable();
     if (!attributes || attributes->text(u"pic").isEmpty())
-        throw Error(u"A button's record is damaged"_s, Error::Kind::Type);
+        throw Error(u"ボタンの記録が壊れています"_s, Error::Kind::Type);
     return attributes;
 }
 

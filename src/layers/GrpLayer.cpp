@@ -23,7 +23,7 @@ struct PictureRecord {
 std::vector<PictureRecord> readPictures(ByteReader& in) {
     const std::size_t count = in.readU8();
     if (count > kMostPictures)
-        throw Error(u"A page's record holds too many pictures"_s, Error::Kind::Range);
+        throw Error(u"レイヤーの記録の画像数が不正です"_s, Error::Kind::Range);
     std::vector<PictureRecord> pictures;
     while (pictures.size() < count)
         pictures.push_back({in.readText(), {in.readFloat(), in.readFloat()}, readBlendMode(in)});
@@ -127,6 +127,9 @@ void GrpLayer::loadPictures(Table& hArg) {
 DisplayObjectPtr GrpLayer::request(const QString& fn, LoadMng& group,
                                    std::function<void()> onLoaded) const {
     return group.getDoc(fn, lifetime_.guard([this, fn, onLoaded](DisplayObject& picture) {
+        // A copy has been given the scale of its source, which was adjusted already.
+        picture.setScaleX(1);
+        picture.setScaleY(1);
         context().gateway.adjustRetinaSize(fn, picture);
         if (onLoaded)
             onLoaded();

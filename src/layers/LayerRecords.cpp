@@ -20,13 +20,13 @@ struct Place {
 };
 
 [[noreturn]] void failDamaged(const QString& what) {
-    throw Error(u"The layer records are damaged: %1"_s.arg(what), Error::Kind::Type);
+    throw Error(u"レイヤーの記録が壊れています（%1）"_s.arg(what), Error::Kind::Type);
 }
 
 QByteArray unpack(const Value& stored) {
     const QByteArray* bytes = stored.asBytes();
     if (!bytes)
-        failDamaged(u"a record is not made of bytes"_s);
+        failDamaged(u"バイト列ではありません"_s);
     return bytes->isEmpty() ? QByteArray() : uncompress(*bytes, Compression::Zlib, kLargestRecord);
 }
 
@@ -72,13 +72,13 @@ std::vector<Place> readPlaces(const LayerStack& stack, const Table& records) {
         return {};
     const ListPtr entries = fromAmf3(unpack(*stored)).asList();
     if (!entries)
-        failDamaged(u"the stacking order is not a list"_s);
+        failDamaged(u"重なり順が配列ではありません"_s);
 
     std::vector<Place> places;
     for (const Value& item : entries->items) {
         const TablePtr entry = item.asTable();
         if (!entry || !(entry->get(u"idx").toNumber() >= 0))
-            failDamaged(u"an entry of the stacking order has no place"_s);
+            failDamaged(u"重なり順に位置がありません"_s);
         const double index = std::min<double>(entry->get(u"idx").toNumber(), INT_MAX);
         if (DisplayObject* object = objectOf(stack, *entry))
             places.push_back({object, int(index)});

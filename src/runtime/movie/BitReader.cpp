@@ -7,7 +7,7 @@
 namespace kv {
 
 void failMovie(const QString& reason) {
-    throw Error(u"The movie cannot be read: %1"_s.arg(reason));
+    throw Error(u"ムービーを読み込めません（%1）"_s.arg(reason));
 }
 
 std::uint32_t BitReader::bits(int count) {
@@ -28,7 +28,7 @@ std::int32_t BitReader::signedBits(int count) {
 
 QByteArrayView BitReader::bytes(qsizetype count) {
     if (count > bytes_.size())
-        failMovie(u"it is cut short"_s);
+        failMovie(u"途中で切れています"_s);
     align();
     return std::exchange(bytes_, bytes_.sliced(count)).first(count);
 }

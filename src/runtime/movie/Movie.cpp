@@ -127,7 +127,7 @@ private:
         switch (record) {
         case Record::ShowFrame:
             if (timeline.frames.size() == kMostFrames)
-                failMovie(u"it has too many frames"_s);
+                failMovie(u"フレームが多すぎます"_s);
             timeline.frames.push_back(std::exchange(draft.frame, {}));
             return true;
         case Record::FrameLabel:
@@ -172,7 +172,7 @@ private:
         objects = std::max(objects, definition.weight.objects);
         draft.weight.nesting = std::max(draft.weight.nesting, definition.weight.nesting + 1);
         if (draft.weight.objects > kMostObjects || draft.weight.nesting > kDeepestNesting)
-            failMovie(u"it holds too many objects"_s);
+            failMovie(u"オブジェクトが多すぎます"_s);
 
         if (auto* shape = std::get_if<std::shared_ptr<const ShapeData>>(&definition.character))
             bindPictures(*shape);
@@ -202,7 +202,7 @@ private:
     std::shared_ptr<ShapeData> copyOf(const ShapeData& shape) {
         copiedParts_ += std::ssize(shape.parts);
         if (copiedParts_ > 10 * kMostObjects)
-            failMovie(u"it holds too many shapes"_s);
+            failMovie(u"シェイプが多すぎます"_s);
         return std::make_shared<ShapeData>(shape);
     }
 
@@ -319,7 +319,7 @@ bool isMovie(QByteArrayView bytes) {
 
 MoviePtr readMovie(const QByteArray& bytes) {
     if (!isMovie(bytes))
-        failMovie(u"it is no movie file"_s);
+        failMovie(u"ムービーファイルではありません"_s);
     return MovieReader().read(bytes);
 }
 

@@ -31,7 +31,8 @@ MovieClip::MovieClip(int totalFrames, std::map<QString, int> labels)
 int MovieClip::frameOf(const QString& label) const {
     const auto found = timeline_->labels.find(label);
     if (found == timeline_->labels.end())
-        throw Error(u"The movie has no frame label \"%1\""_s.arg(label), Error::Kind::Argument);
+        throw Error(u"ムービーにフレームラベル【%1】がありません"_s.arg(label),
+                    Error::Kind::Argument);
     return found->second;
 }
 

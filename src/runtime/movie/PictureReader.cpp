@@ -1,16 +1,14 @@
 #include "runtime/movie/PictureReader.h"
 
 #include "core/Compression.h"
+#include "runtime/display/PictureDecoder.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QtEndian>
 
 namespace kv {
 namespace {
 
-constexpr qint64 kMostPixelsInPicture = 8192 * 8192;
-constexpr qint64 kMostPixelsInMovie = 4 * kMostPixelsInPicture;
+constexpr qint64 kMostPixelsInMovie = 1 << 28;
 
 // Old writers put an end and a start of image, in either order, before the picture or between its
 // tables and the rest, and decoders stop there.
@@ -32,7 +30,7 @@ QByteArray inflate(QByteArrayView packed, qsizetype size) {
     constexpr qsizetype kSlack = 1024;
     QByteArray bytes = uncompress(packed, Compression::Zlib, size + kSlack);
     if (bytes.size() < size)
-        failMovie(u"a picture lacks pixels"_s);
+        failMovie(u"画像の画素が足りません"_s);
     return bytes;
 }
 
@@ -55,12 +53,10 @@ QImage imageOf(QSize size, bool withAlpha, PixelAt pixelAt) {
 } // namespace
 
 void PictureReader::reserve(QSize size) {
-    if (!size.isValid())
-        failMovie(u"a picture is damaged"_s);
-    const qint64 pixels = qint64(size.width()) * size.height();
-    pixels_ += pixels;
-    if (pixels > kMostPixelsInPicture || pixels_ > kMostPixelsInMovie)
-        failMovie(u"its pictures are too large"_s);
+    checkPictureSize(size.width(), size.height());
+    pixels_ += qint64(size.width()) * size.height();
+    if (pixels_ > kMostPixelsInMovie)
+        failMovie(u"画像が大きすぎます"_s);
 }
 
 QImage PictureReader::readCompressed(BitReader& in, int version) {
@@ -74,15 +70,8 @@ QImage PictureReader::readCompressed(BitReader& in, int version) {
     const bool isPng = bytes.startsWith("\x89PNG");
     if (!isPng)
         bytes = withoutStrayMarkers(std::move(bytes));
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer, isPng ? "png" : "jpeg");
-    reader.setAutoDetectImageFormat(false);
-    reserve(reader.size());
-    QImage image = reader.read();
-    if (image.isNull())
-        failMovie(u"a picture is damaged"_s);
-    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                            : QImage::Format_RGB32);
+    const QImage image = decodePicture(bytes);
+    reserve(image.size());
     if (isPng || in.atEnd())
         return image;
 
@@ -98,7 +87,7 @@ QImage PictureReader::readLossless(BitReader& in, bool withAlpha) {
     enum { kIndexed = 3, kFifteenBit, kFullColor };
     const int format = in.u8();
     if (format < kIndexed || format > kFullColor)
-        failMovie(u"a picture has an unknown format"_s);
+        failMovie(u"未知の画像形式があります"_s);
     const QSize size{in.u16(), in.u16()};
     reserve(size);
 

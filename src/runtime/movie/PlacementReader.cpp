@@ -26,7 +26,7 @@ void skipFilters(BitReader& in) {
     for (int count = in.u8(); count > 0; --count) {
         const int kind = in.u8();
         if (kind > kGradientBevel)
-            failMovie(u"an object has an unknown filter"_s);
+            failMovie(u"未知のフィルターがあります"_s);
         if (kind == kGradientGlow || kind == kGradientBevel)
             in.bytes(5 * in.u8());
         else if (kind == kConvolution)

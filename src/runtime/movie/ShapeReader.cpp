@@ -107,7 +107,7 @@ private:
         if (type == kLinear || type == kRadial || type == kFocal)
             return {.fill = readGradient(type != kLinear, type == kFocal)};
         if ((type & ~3) != kPicture)
-            failMovie(u"a shape has an unknown kind of fill"_s);
+            failMovie(u"未知の塗りがあります"_s);
 
         ShapeData::Part part{.pictureId = in_.u16(), .smooth = (type & kSharp) == 0};
         part.fill.setTransform(in_.matrix().scale(1 / kTwipsPerPixel, 1 / kTwipsPerPixel));
