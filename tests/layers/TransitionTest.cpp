@@ -38,7 +38,8 @@ public:
             int& alpha = working_[at];
             alpha = light ? (qBlue(rule) < int(progress) ? 255 : 0)
                           : qRound(mask + alpha * (1 - mask / 255.0));
-            for (const auto channel : {qRed, qGreen, qBlue}) {
+            for (const int shift : {0, 8, 16}) {
+                const auto channel = [shift](QRgb color) { return int(color >> shift & 255); };
                 const double wanted =
                     std::lerp(channel(before_.pixel(p)), channel(after_.pixel(p)), alpha / 255.0);
                 largest = std::max(largest, std::abs(channel(shown.pixel(p)) - qRound(wanted)));
@@ -90,7 +91,7 @@ TEST_F(Transitions, WipeAsTheStepsWould) {
                 largest = std::max(
                     largest, reference.largestError(window.picture(), progress, light, vague));
             },
-            false, -1);
+            false, std::numeric_limits<int>::min());
         host.advance(1500);
         EXPECT_GT(frames, 25);
         EXPECT_LE(largest, 2) << "light " << light << " vague " << vague;

@@ -270,12 +270,12 @@ private:
     void readSound(BitReader& in) {
         constexpr int kRates[] = {5512, 11025, 22050, 44100};
         const int id = in.u16();
-        EmbeddedSound sound{.format = int(in.bits(4)),
-                            .sampleRate = kRates[in.bits(2)],
-                            .bitsPerSample = in.flag() ? 16 : 8,
-                            .channels = in.flag() ? 2 : 1,
-                            .sampleCount = in.u32()};
-        if (sound.format == EmbeddedSound::kMp3)
+        MovieSound sound{.format = int(in.bits(4)),
+                         .sampleRate = kRates[in.bits(2)],
+                         .bitsPerSample = in.flag() ? 16 : 8,
+                         .channels = in.flag() ? 2 : 1,
+                         .sampleCount = in.u32()};
+        if (sound.format == MovieSound::kMp3)
             in.u16(); // samples to skip
         sound.data = in.rest().toByteArray();
         movie_.sounds[id] = std::move(sound);
@@ -307,7 +307,7 @@ private:
 
 } // namespace
 
-const EmbeddedSound* Movie::soundBySymbol(const QString& name) const {
+const MovieSound* Movie::soundBySymbol(const QString& name) const {
     const auto symbol = symbols.find(name);
     const auto sound = symbol == symbols.end() ? sounds.end() : sounds.find(symbol->second);
     return sound == sounds.end() ? nullptr : &sound->second;

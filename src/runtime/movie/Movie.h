@@ -59,7 +59,7 @@ struct Timeline {
     std::map<QString, int> labels;              // to frame numbers, which start at 1
 };
 
-struct EmbeddedSound {
+struct MovieSound {
     static constexpr int kMp3 = 2;
 
     int format = 0; // the file's own code
@@ -70,7 +70,7 @@ struct EmbeddedSound {
     QByteArray data; // of an MP3 sound: the frames alone
 };
 
-struct EmbeddedFont {
+struct MovieFont {
     QString name;
     bool bold = false;
     bool italic = false;
@@ -79,15 +79,15 @@ struct EmbeddedFont {
 
 struct Movie {
     // Null when the name leads to no sound.
-    const EmbeddedSound* soundBySymbol(const QString& name) const;
+    const MovieSound* soundBySymbol(const QString& name) const;
 
     int version = 0;
     // Made for the older of the format's two script languages.
     bool isOldGeneration = true;
     std::shared_ptr<const Timeline> timeline;
     std::map<QString, int> symbols; // class names, to character ids
-    std::map<int, EmbeddedSound> sounds;
-    std::vector<EmbeddedFont> fonts;
+    std::map<int, MovieSound> sounds;
+    std::vector<MovieFont> fonts;
 };
 
 using MoviePtr = std::shared_ptr<const Movie>;
