@@ -1,0 +1,90 @@
+#pragma once
+
+// The real window. It has the size of the stage; where it is larger (full screen, a tiling window
+// manager) the stage is scaled to fit between black bars. Pixels reach it by a plain copy of what
+// changed, with no OpenGL in between.
+
+#include "desktop/Keyboard.h"
+
+#include <QBackingStore>
+#include <QWindow>
+
+class QInputMethodEvent;
+class QInputMethodQueryEvent;
+
+namespace kv {
+
+class DesktopWindow : public Window {
+public:
+    // `onClosed` is called when the player closes the window and the listener lets that happen.
+    explicit DesktopWindow(std::function<void()> onClosed);
+    ~DesktopWindow() override;
+
+    QWindow& native() { return surface_; }
+
+    void setListener(WindowListener* listener) override;
+    void present(const QImage& frame, const QRegion& changed) override;
+    QSize size() const override { return stageSize_; }
+    void resize(QSize size) override;
+    QPoint position() const override { return position_; }
+    void move(QPoint position) override;
+    void setTitle(const QString& title) override { surface_.setTitle(title); }
+    bool isFullScreen() const override { return fullScreen_; }
+    void setFullScreen(bool on) override;
+    QString orientation() const override { return u"default"_s; }
+    QString deviceOrientation() const override { return u"default"_s; }
+    void setCursorVisible(bool visible) override;
+    void setCursorShape(const QString& shape) override;
+    void setInputMethod(bool enabled, QRectF caret) override;
+    QString clipboardText() const override;
+    void setClipboardText(const QString& text) override;
+
+private:
+    struct Surface : QWindow {
+        explicit Surface(DesktopWindow& owner) : owner(owner) {}
+        bool event(QEvent* event) override { return owner.handle(*event) || QWindow::event(event); }
+
+        DesktopWindow& owner;
+    };
+
+    bool handle(QEvent& event);
+    bool forward(QEvent& event);
+    void forwardButton(const QMouseEvent& event);
+    void forwardWheel(const QWheelEvent& event);
+    void forwardTouch(const QTouchEvent& event);
+    void forwardComposition(const QInputMethodEvent& event);
+    void answer(QInputMethodQueryEvent& query) const;
+    void noteMove();
+
+    void appear();
+    void applyGeometry();
+    void applyCursor();
+    void paint(const QRegion& region);
+    QTransform stageToWindow() const;
+    QPointF toStage(QPointF position) const { return stageToWindow().inverted().map(position); }
+
+    std::function<void()> onClosed_;
+    WindowListener* listener_ = nullptr;
+    const QImage* frame_ = nullptr;
+    Keyboard keyboard_;
+
+    QSize stageSize_{800, 600};
+    bool sized_ = false;
+    QTimer appearance_;
+    QPoint position_; // of the frame, outside full screen
+    bool placed_ = false;
+    bool fullScreen_ = false;
+
+    bool cursorVisible_ = true;
+    Qt::CursorShape cursorShape_ = Qt::ArrowCursor;
+    std::optional<QRectF> caret_;
+    int wheelAngle_ = 0;
+    std::map<int, QPointF> touches_;
+    int primaryTouch_ = 0;
+
+    // Last, since a window gets events from the moment it is made.
+    Surface surface_{*this};
+    QBackingStore store_{&surface_};
+};
+
+} // namespace kv

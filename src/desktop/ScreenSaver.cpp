@@ -1,0 +1,34 @@
+#include "desktop/ScreenSaver.h"
+
+#include "core/Text.h"
+
+#include <QDBusConnection>
+#include <QDBusReply>
+
+namespace kv {
+
+namespace {
+
+constexpr int kLongestWait = 250; // ms
+
+QDBusMessage call(const QString& method, const QVariantList& arguments) {
+    const QString service = u"org.freedesktop.ScreenSaver"_s;
+    auto message =
+        QDBusMessage::createMethodCall(service, u"/org/freedesktop/ScreenSaver"_s, service, method);
+    message.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(message, QDBus::Block, kLongestWait);
+}
+
+} // namespace
+
+void ScreenSaver::setHeldOff(bool heldOff) {
+    if (heldOff && !cookie_) {
+        const QDBusReply<unsigned> reply = call(u"Inhibit"_s, {u"Kestovar"_s, u"Playing"_s});
+        if (reply.isValid())
+            cookie_ = reply.value();
+    } else if (!heldOff && cookie_) {
+        call(u"UnInhibit"_s, {*std::exchange(cookie_, std::nullopt)});
+    }
+}
+
+} // namespace kv

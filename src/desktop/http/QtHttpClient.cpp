@@ -1,0 +1,45 @@
+#include "desktop/HttpClient.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+namespace kv {
+
+namespace {
+
+// A server that sends nothing for this many milliseconds has failed.
+constexpr int kLongestSilence = 30'000;
+
+class QtHttpClient : public HttpClient {
+public:
+    void fetch(const QUrl& url, std::function<void(qint64, qint64)> onProgress,
+               std::function<void(FetchResult)> onDone) override {
+        QNetworkRequest request(url);
+        request.setTransferTimeout(kLongestSilence);
+        QNetworkReply* reply = network_.get(request);
+        if (onProgress)
+            QObject::connect(reply, &QNetworkReply::downloadProgress, &receiver_,
+                             [onProgress](qint64 loaded, qint64 total) {
+                                 onProgress(loaded, std::max<qint64>(total, 0));
+                             });
+        QObject::connect(reply, &QNetworkReply::finished, &receiver_, [reply, onDone] {
+            reply->deleteLater();
+            if (reply->error() == QNetworkReply::NoError)
+                onDone({reply->readAll(), std::nullopt});
+            else
+                onDone({{}, reply->errorString()});
+        });
+    }
+
+private:
+    QNetworkAccessManager network_;
+    QObject receiver_; // goes first, so that aborted replies call nobody
+};
+
+} // namespace
+
+HttpClient* kestovarMakeHttpClient() {
+    return new QtHttpClient;
+}
+
+} // namespace kv
