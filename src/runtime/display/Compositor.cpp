@@ -7,6 +7,8 @@ namespace kv {
 
 namespace {
 
+// Smoothing and hairlines reach a little beyond an outline.
+constexpr QMargins kFringe(1, 1, 1, 1);
 // Filters that would need a larger picture than this are left out.
 constexpr qint64 kMostFilteredPixels = 8192 * 8192;
 // Up to this many stages' worth, an object is filtered whole, so that it can move for nothing.
@@ -90,8 +92,7 @@ void Compositor::drawAfresh(const DisplayObject& object, QRect area) {
 
 QRect Compositor::pixelsOf(const QRectF& bounds, const QTransform& toStage) {
     const QRect pixels = bounds.isEmpty() ? QRect() : outerPixels(toStage.mapRect(bounds));
-    // Smoothing and hairlines reach a little beyond an outline.
-    return pixels.isEmpty() ? QRect() : pixels.adjusted(-1, -1, 1, 1);
+    return pixels.isEmpty() ? QRect() : pixels + kFringe;
 }
 
 QRect Compositor::extent(const DisplayObject& object, const QTransform& parentToStage,
@@ -227,9 +228,9 @@ void Compositor::paintFiltered(const DisplayObject& object, const QTransform& to
     const QRect relative = source.translated(-snapped.offset);
     if (!filtered || filtered->transform != snapped.shape || filtered->source != relative) {
         QImage image = pictureOf(object, snapped.transform, frame, source);
-        QRect content = source.translated(-frame.topLeft());
+        QRect content = source.translated(-frame.topLeft()) - kFringe;
         for (const FilterPtr& filter : object.filters_) {
-            if (!image.isNull())
+            if (!image.isNull() && !content.isEmpty())
                 filter->apply(image, content);
             content += filter->margins();
         }
