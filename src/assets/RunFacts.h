@@ -29,4 +29,10 @@ struct RunFacts {
     std::function<QString(const QString&)> cnv_path = [](const QString& path) { return path; };
 };
 
+// Whether the right and middle buttons reach the engine; an old browser keeps them to itself.
+inline bool hasThreeButtons(const RunFacts& facts) {
+    constexpr unsigned kSince = 15;
+    return facts.isAIR || facts.swfVersion >= kSince;
+}
+
 } // namespace kv

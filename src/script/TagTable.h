@@ -27,6 +27,14 @@ public:
 
     // For the engine and its components: replaces a handler of the same name.
     void set(Key name, TagHandler handler);
+    // The same for several tags whose handlers are members of `owner`.
+    template <typename Owner>
+    void set(Owner* owner,
+             std::initializer_list<std::pair<Key, bool (std::type_identity_t<Owner>::*)(Table&)>>
+                 handlers) {
+        for (const auto& [name, handler] : handlers)
+            set(name, std::bind_front(handler, owner));
+    }
     // For macros and modules: a name that is taken fails with errDuplicateDef.
     void define(const QString& name, TagHandler handler, Origin origin);
     [[noreturn]] void errDuplicateDef(const QString& name) const;

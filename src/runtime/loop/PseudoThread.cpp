@@ -57,8 +57,9 @@ bool PseudoThread::join(Ending& ending) {
         return false;
     ++choices_.joins;
     joinWaits_.add(ending, events::complete, [this](Event&) {
-        if (--choices_.joins == 0 && !inStep_)
-            resumeWith(choices_.next);
+        // Whatever else the thread waits for still holds.
+        if (--choices_.joins == 0 && state_ == State::Waiting)
+            settle();
     });
     return true;
 }

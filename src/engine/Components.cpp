@@ -1,0 +1,123 @@
+#include "engine/Components.h"
+
+#include "engine/Constants.h"
+#include "engine/tags/DebugTags.h"
+#include "engine/tags/LetTags.h"
+#include "runtime/loop/Host.h"
+#include "runtime/loop/Keys.h"
+
+namespace kv {
+
+namespace {
+
+// The text output of a game that has no message layers.
+struct NoText final : TextOutput {
+    bool hasCurrentLayer() const override { return false; }
+    void fncCh(const QString&) override {}
+    bool chkOverRow() const override { throw Raised(u"文字レイヤーがありません"_s); }
+    bool isOverrow() const override { return false; }
+    qsizetype idxAutoPaged() const override { return 0; }
+    void clearOverrow() override {}
+    void showLineBreakMark(Table&) override {}
+    void showPageBreakMark(Table&) override {}
+    void hideBreakmark(Table&) override {}
+    void setNormalWaitTxtLayer() override {}
+};
+
+} // namespace
+
+Components::Components(Sprite& root, PseudoThread& thread)
+    : root(root), stage(*root.stage()), loop(stage.loop()), host(loop.host()), thread(thread),
+      diagnostics(loop, overlay, facts, state, hTag, [this] { interpreter.halt(); }),
+      interpreter({thread, state, hTag, variables, hScopeVal.mp, scripts, marks, diagnostics}),
+      events({thread, interpreter, state, hTag, hScopeVal.tmp, marks, stage}),
+      windowTags({hTag, hScopeVal, stage, facts, store,
+                  [this] {
+                      if (trans)
+                          trans->resizeCache();
+                  }}),
+      settings(settingsUses()) {}
+
+Components::~Components() = default;
+
+Settings::Uses Components::settingsUses() {
+    return {
+        hTag,
+        hScopeVal,
+        variables,
+        gateway.config(),
+        facts,
+        host,
+        store,
+        marks,
+        windowTags,
+        /* setGlobalVolume */ [](double) {},
+        /* setChWait */ [](double) {},
+        /* redrawTextBacks */ [](double) {},
+        /* setChkFontMode */ [](bool) {},
+    };
+}
+
+LayerServices Components::layerServices() {
+    return {
+        .stage = stage,
+        .gateway = gateway,
+        .facts = facts,
+        .hTag = hTag,
+        .scopes = hScopeVal,
+        .hPlugin = hPlugin,
+        .interpreter = thread,
+        .runAnalyze = interpreter.step(),
+        .myTrace = diagnostics.trace(),
+        .recText = std::bind_front(&MessageLog::recText, &log),
+        .recText4ruby1 = std::bind_front(&MessageLog::recText4ruby1, &log),
+        .fncLetAs = [](Pages&) {},
+        .setVal = [this](const QString& name,
+                         Value value) { variables.setVal(name, std::move(value)); },
+        .waitCustomEvent =
+            [this](const Step& onBreak, EventDispatcher& edComp, bool canskip) {
+                return events.waitCustomEvent(onBreak, &edComp, canskip);
+            },
+        .addEvent = [this](EventDispatcher& target, EventType type,
+                           Table hArg) { return events.addEvent(target, type, {std::move(hArg)}); },
+        .addEventIf = std::bind_front(&ScriptEvents::addEventIf, &events),
+        .isSkipKeyDown = [this] { return heldKeys.isSkipKeyDown(); },
+    };
+}
+
+void Components::complete() {
+    flowTags.emplace(
+        FlowTags::Uses{hTag, state, interpreter, scripts, events, marks, variables, hScopeVal.mp});
+    eventTags.emplace(hTag, events, stage, facts);
+    addLetTags(hTag, variables);
+    addDebugTags(hTag, hScopeVal, state, diagnostics.trace());
+    defineSystemConstants(hScopeVal.tmp, facts, stage);
+    diagnostics.addBreadcrumb(u"5"_s);
+
+    trans.emplace(layerServices(), overlay);
+    text = std::make_unique<NoText>();
+    interpreter.setTextOutput(*text);
+    waitTags.emplace(WaitTags::Uses{hTag, hScopeVal, state, thread, interpreter, events, *eventTags,
+                                    marks, diagnostics, *text, stage,
+                                    gateway.config().debugInitTime});
+    diagnostics.addBreadcrumb(u"5.1"_s);
+
+    settings.installTriggers();
+    defineGetters(hScopeVal.tmp, stage, heldKeys, log, state);
+}
+
+void Components::listenToPlayer() {
+    const auto cancelSkip = [this](Event&) { waitTags->fncCancelSkip(); };
+    for (const EventType type : {events::mouseDown, events::mouseWheel, events::keyDown})
+        evlmMain.add(stage, type, cancelSkip);
+    if (hasThreeButtons(facts))
+        for (const EventType type : {events::rightClick, events::middleMouseDown})
+            evlmMain.add(stage, type, cancelSkip);
+    evlmMain.add(stage, events::keyDown, [](Event& event) {
+        if (event.as<KeyboardEvent>()->key.keyCode == keys::escape)
+            event.preventDefault();
+    });
+    heldKeys.listenTo(stage);
+}
+
+} // namespace kv

@@ -1,0 +1,76 @@
+#pragma once
+
+// Everything that one run of the engine is made of. Each part knows only the few others it was
+// given; this is the one place that knows them all. Members stand in the order they are made, and
+// shut-down is that order reversed.
+
+#include "assets/Gateway.h"
+#include "engine/Descriptor.h"
+#include "engine/Diagnostics.h"
+#include "engine/Interpreter.h"
+#include "engine/ReadMarks.h"
+#include "engine/ScriptCache.h"
+#include "engine/Settings.h"
+#include "engine/Store.h"
+#include "engine/TextOutput.h"
+#include "engine/tags/FlowTags.h"
+#include "engine/tags/WaitTags.h"
+#include "engine/tags/WindowTags.h"
+#include "input/HeldKeys.h"
+#include "layers/Trans.h"
+#include "runtime/display/Stage.h"
+#include "script/MessageLog.h"
+
+namespace kv {
+
+struct Components {
+    // Makes what is needed to read the configuration and to report on it.
+    Components(Sprite& root, PseudoThread& thread);
+    ~Components();
+
+    // Makes the rest, in the interpreter's first step, and defines their tags.
+    void complete();
+    // Attaches the engine's own listeners for the player's input.
+    void listenToPlayer();
+
+    Sprite& root;
+    Stage& stage;
+    FrameLoop& loop;
+    Host& host;
+    PseudoThread& thread;
+
+    RunFacts facts;
+    Descriptor descriptor;
+    Scopes hScopeVal;
+    TagTable hTag;
+    Variables variables{hScopeVal};
+    MessageLog log{hScopeVal};
+    ScriptState state;
+    HeldKeys heldKeys;
+    PluginTable hPlugin;
+
+    DebugOverlay overlay{stage};
+    Diagnostics diagnostics;
+    Gateway gateway{loop, facts, hScopeVal.sys, diagnostics.trace()};
+    Store store{hScopeVal, diagnostics.trace()};
+    ReadMarks marks{state, store, hScopeVal.tmp};
+    ScriptCache scripts{gateway, facts, diagnostics};
+    Interpreter interpreter;
+    ScriptEvents events;
+    WindowTags windowTags;
+    Settings settings;
+
+    std::optional<FlowTags> flowTags;
+    std::optional<EventTags> eventTags;
+    std::optional<Trans> trans;
+    std::unique_ptr<TextOutput> text;
+    std::optional<WaitTags> waitTags;
+
+    EventListenerMng evlmMain;
+
+private:
+    Settings::Uses settingsUses();
+    LayerServices layerServices();
+};
+
+} // namespace kv

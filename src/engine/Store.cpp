@@ -1,0 +1,156 @@
+#include "engine/Store.h"
+
+#include "assets/Config.h"
+#include "core/Amf3.h"
+#include "core/Files.h"
+#include "runtime/loop/Host.h"
+
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+// Quick for the large values: pictures that are unchanged share their bytes.
+bool unchanged(const Value& now, const Value& before) {
+    if (const QByteArray* a = now.asBytes(), *b = before.asBytes(); a && b)
+        return a->isSharedWith(*b);
+    if (now.isNumber() && before.isNumber() && std::isnan(now.toNumber()))
+        return std::isnan(before.toNumber());
+    return now == before;
+}
+
+void addDifferences(const QString& member, const Table& now, const Table& before,
+                    std::vector<StoreFile::Row>& rows) {
+    // The keys are nearly always in the same order, which saves looking each one up.
+    auto expected = before.begin();
+    std::size_t kept = 0;
+    for (const auto& [key, value] : now) {
+        const bool inStep = expected != before.end() && expected->key.size() == key.size() &&
+                            expected->key.constData() == key.constData();
+        const Value* old = inStep ? &(expected++)->value : before.find(key);
+        kept += old != nullptr;
+        if (!old || !unchanged(value, *old))
+            rows.push_back({member, key, toAmf3(value)});
+    }
+    if (kept == before.size())
+        return;
+    for (const auto& entry : before)
+        if (!now.has(entry.key))
+            rows.push_back({member, entry.key, std::nullopt});
+}
+
+QString storePath(const Host& host, const Config& config) {
+    if (config.storeName.isEmpty())
+        throw Raised(u"[xmlCfg.save_ns] nameは必須です"_s);
+    const QString name = u"./%1/%2.db"_s.arg(config.storeLocalPath, config.storeName);
+    if (const auto path = pathInside(host.folders().stores, name))
+        return *path;
+    throw Raised(
+        u"[xmlCfg.save_ns] name【%1】またはlocalpath【%2】が保存フォルダの外を指しています"_s.arg(
+            config.storeName, config.storeLocalPath));
+}
+
+} // namespace
+
+bool Store::open(const Host& host, const Config& config) {
+    const QString path = storePath(host, config);
+    try {
+        read(path);
+    } catch (const StoreFile::Damaged& damage) {
+        file_.reset();
+        myTrace(u"セーブデータを読み込めません（%1）。%2 に退避し、初回起動として始めます"_s.arg(
+            damage.message(), StoreFile::moveAside(path)));
+        read(path);
+    }
+    for (std::size_t i = 0; i < kMembers.size(); ++i)
+        *members()[i] = written_[i];
+    return std::ranges::all_of(written_, &Table::empty);
+}
+
+void Store::read(const QString& path) {
+    std::array<Table, 4> found;
+    StoreFile file(path);
+    file.read([&](const StoreFile::Row& row) {
+        const auto member = std::ranges::find(kMembers, row.member);
+        try {
+            if (member != kMembers.end())
+                found[member - kMembers.begin()].set(row.key, fromAmf3(*row.value));
+        } catch (const Error& failure) {
+            throw StoreFile::Damaged(u"%1: %2"_s.arg(path, failure.message()));
+        }
+    });
+    written_ = std::move(found);
+    file_ = std::move(file);
+}
+
+void Store::flush() {
+    try {
+        write(false);
+    } catch (const Error& failure) {
+        if (!std::exchange(failing_, true))
+            myTrace(u"セーブデータを書き込めません（%1）。次の機会に再び書き込みます"_s.arg(
+                failure.message()));
+    }
+}
+
+void Store::commit(const std::function<void()>& change) {
+    const auto state = std::tie(scopes_.sys, scopes_.save, save_, sharesSaveScope_, mark, kidoku);
+    const std::tuple<Table, Table, Table, bool, Table, Table> before = state;
+    try {
+        change();
+        write(true);
+    } catch (const std::exception&) {
+        auto restored = state;
+        restored = before;
+        throw;
+    }
+}
+
+void Store::write(bool durably) {
+    if (!file_)
+        return;
+    const auto live = members();
+    std::vector<StoreFile::Row> rows;
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < kMembers.size(); ++i) {
+        const std::size_t earlier = rows.size();
+        addDifferences(kMembers[i].toString(), *live[i], written_[i], rows);
+        if (rows.size() > earlier)
+            changed.push_back(i);
+    }
+    if (rows.empty())
+        return;
+    file_->write(rows, durably);
+    for (const std::size_t i : changed)
+        written_[i] = *live[i];
+    failing_ = false;
+}
+
+Table Store::data() {
+    Table data;
+    for (std::size_t i = 0; i < kMembers.size(); ++i)
+        data.set(kMembers[i].toString(), *members()[i]);
+    return data;
+}
+
+void Store::setData(const Table& data) {
+    sharesSaveScope_ = true;
+    for (std::size_t i = 0; i < kMembers.size(); ++i) {
+        const TablePtr member = data.get(kMembers[i].toString()).asTable();
+        if (!member)
+            throw Error(u"プレイデータに %1 がありません"_s.arg(kMembers[i]));
+        *members()[i] = *member;
+    }
+}
+
+void Store::releaseSaveScope() {
+    if (std::exchange(sharesSaveScope_, false))
+        save_ = scopes_.save;
+}
+
+std::array<Table*, 4> Store::members() {
+    return {sharesSaveScope_ ? &scopes_.save : &save_, &scopes_.sys, &mark, &kidoku};
+}
+
+} // namespace kv

@@ -1,0 +1,52 @@
+#pragma once
+
+// The store on disk: an SQLite database with one row for each key of each member. Its write-ahead
+// log makes a small change cost a small write, and lets no crash leave half a change behind.
+
+#include "core/Error.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+
+struct sqlite3;
+
+namespace kv {
+
+class StoreFile {
+public:
+    // The file is there but is no store that we can read. Any other failure is a plain Error.
+    struct Damaged : Error {
+        using Error::Error;
+    };
+
+    struct Row {
+        QString member;
+        QString key;
+        std::optional<QByteArray> value; // nothing deletes the row
+    };
+
+    // Creates the file if there is none.
+    explicit StoreFile(const QString& path);
+
+    // In the order in which the keys were first written.
+    void read(const std::function<void(const Row&)>& visit);
+    // All or nothing. Survives the death of the process at once; with `durably`, of the machine
+    // too.
+    void write(std::span<const Row> rows, bool durably);
+
+    // Renames the file, with its log, to a name not yet taken, and returns that.
+    static QString moveAside(const QString& path);
+
+private:
+    class Statement;
+
+    void execute(const char* sql);
+    void check(int result) const;
+
+    QString path_;
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> database_;
+};
+
+} // namespace kv

@@ -1,0 +1,53 @@
+#pragma once
+
+// One script file as a list of tokens. Bookmarks and already-read marks are token indexes, so how a
+// text is cut into tokens is part of the saved format.
+
+#include "script/Statement.h"
+#include "script/Tag.h"
+#include "script/Tokenizer.h"
+
+namespace kv {
+
+struct Token {
+    QStringView text;
+    TokenKind kind;
+    unsigned line;
+    // Filled when the token first runs.
+    std::unique_ptr<Tag> tag = {};
+    std::unique_ptr<Statement> statement = {};
+};
+
+class Script {
+public:
+    // Gives the tokens that take one token's place, or nothing to leave it.
+    using Rewriting = std::function<std::optional<QStringList>(const Token&)>;
+
+    explicit Script(const QString& text);
+
+    unsigned size() const { return unsigned(vctToken.size()); }
+    Token& operator[](unsigned index) { return vctToken[index]; }
+    const Token& operator[](unsigned index) const { return vctToken[index]; }
+
+    // The index after a label. An anonymous one ("**before", "**after") is looked for from the
+    // token before `idxToken`, and not beyond the ends of the macro that is running.
+    unsigned seekScript(const QString& label, unsigned idxToken, bool inMacro) const;
+
+    void rewrite(unsigned from, const Rewriting& rewriting);
+
+    // Where the token before `idxToken` starts and ends within its line.
+    std::pair<unsigned, unsigned> columnsBefore(unsigned idxToken) const;
+
+private:
+    unsigned seekForwards(QStringView label, unsigned from) const;
+    unsigned seekAnonymous(const QString& label, unsigned idxToken, bool inMacro) const;
+
+    QStringList texts_; // what the tokens are views of
+    std::vector<Token> vctToken;
+    mutable Table labels_; // those found so far
+};
+
+// Whether the token holds "[name" followed by a blank or "]".
+bool containsTag(const Token& token, QStringView name);
+
+} // namespace kv

@@ -1,0 +1,63 @@
+#include "script/Statement.h"
+
+#include "core/Error.h"
+#include "script/Blank.h"
+
+namespace kv {
+
+namespace {
+
+// At every "=" that is not part of "==" or "!=".
+std::vector<QStringView> splitAmpersand(QStringView text) {
+    std::vector<QStringView> parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.sliced(i).startsWith(u"==") || text.sliced(i).startsWith(u"!=")) {
+            ++i;
+        } else if (text[i] == u'=') {
+            parts.push_back(text.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    parts.push_back(text.sliced(start));
+    if (parts.size() < 2 || parts.size() > 3)
+        throw Raised(u"「&計算」書式では「=」指定が一つか二つ必要です"_s);
+    if (parts[1].startsWith(u'&'))
+        throw Raised(u"「&計算」書式では「&」指定が不要です"_s);
+    return parts;
+}
+
+} // namespace
+
+Statement::Statement(QStringView token) : isDisplay_(token.endsWith(u'&')) {
+    const QStringView body = token.sliced(1);
+    if (isDisplay_) {
+        if (body.startsWith(u'&'))
+            throw Raised(u"「&表示&」書式では「&」指定が不要です"_s);
+        expression_.emplace(body.isEmpty() ? body : body.chopped(1));
+        return;
+    }
+    const auto parts = splitAmpersand(body);
+    if (parts[0].startsWith(u'&'))
+        computedName_.emplace(parts[0].sliced(1));
+    else
+        name_ = VariableName(parts[0].toString());
+    expression_.emplace(parts[1]);
+    if (parts.size() == 3)
+        cast_ = trimBlanks(parts[2]).toString();
+}
+
+std::optional<QString> Statement::run(Variables& variables) const {
+    if (isDisplay_)
+        return expression_->evaluate(variables).toString();
+    if (computedName_) {
+        const Value name = computedName_->evaluate(variables);
+        variables.assign(VariableName(name.isNullish() ? QString() : name.toString()),
+                         expression_->evaluate(variables), cast_);
+    } else {
+        variables.assign(name_, expression_->evaluate(variables), cast_);
+    }
+    return std::nullopt;
+}
+
+} // namespace kv

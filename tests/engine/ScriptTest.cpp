@@ -1,0 +1,123 @@
+// Plays the scripts under tests/scripts; the README there tells what their comments mean.
+
+#include "core/Files.h"
+#include "runtime/loop/Keys.h"
+#include "support/Game.h"
+#include "support/Printers.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+const QDir kScripts(QString::fromUtf8(KESTOVAR_SOURCE_DIR "/tests/scripts"));
+
+std::vector<QString> allScripts() {
+    std::vector<QString> scripts;
+    for (QDirIterator files(kScripts.path(), {u"[!_]*.kv"_s}, QDir::Files,
+                            QDirIterator::Subdirectories);
+         files.hasNext();)
+        scripts.push_back(kScripts.relativeFilePath(files.next()));
+    std::ranges::sort(scripts);
+    return scripts;
+}
+
+std::pair<unsigned, Modifiers> keyNamed(const QString& name) {
+    const QString bare = name.section(u'+', -1);
+    unsigned code = 0;
+    while (code < 256 && keyName({code, code}) != bare)
+        ++code;
+    return {code, {name.contains(u"alt+"), name.contains(u"ctrl+"), name.contains(u"shift+")}};
+}
+
+class Playing {
+public:
+    Playing(const QDir& folder, const QString& script) {
+        for (const QFileInfo& file : folder.entryInfoList(QDir::Files))
+            if (file.fileName().startsWith(u'_') || file.suffix() != u"kv")
+                game_.addFile(file.fileName(), readFile(file.filePath()));
+        for (const QString& colour : {u"red"_s, u"blue"_s})
+            game_.addPicture(colour, {320, 240}, QColor(colour));
+        game_.addPicture(u"green"_s, {320, 240}, Qt::green);
+        game_.addPicture(u"patch"_s, {40, 20}, Qt::white);
+
+        static const QRegularExpression comment(
+            uR"((?m); (expect|error|pixel|config|click|rightclick|wheel|key|keydown|keyup|pass|restart)(?::? (.*))?$)"_s);
+        for (const QRegularExpressionMatch& match : comment.globalMatch(script))
+            if (match.captured(1) == u"config")
+                game_.config += match.captured(2);
+        game_.play(script);
+        for (const QRegularExpressionMatch& match : comment.globalMatch(script)) {
+            SCOPED_TRACE(match.captured().toStdString());
+            follow(match.captured(1), match.captured(2));
+        }
+        checkTraces();
+        if (!expectsError_) {
+            EXPECT_EQ(game_.errors(), QString());
+        }
+    }
+
+private:
+    void checkTraces() {
+        EXPECT_EQ(game_.traces(), std::exchange(expected_, {}).join(u' '))
+            << game_.errors().toStdString();
+    }
+
+    void follow(const QString& word, const QString& rest) {
+        const auto number = [&](int index) { return rest.section(u' ', index, index).toInt(); };
+        if (word == u"expect") {
+            expected_ += rest;
+        } else if (word == u"error") {
+            expectsError_ = true;
+            EXPECT_TRUE(game_.errors().contains(rest)) << game_.errors().toStdString();
+        } else if (word == u"pixel") {
+            EXPECT_EQ(QColor(game_.host.window().pixel(number(0), number(1))).name(),
+                      u'#' + rest.section(u' ', 2));
+        } else if (word != u"config") {
+            checkTraces();
+            act(word, rest, QPointF(number(0), number(1)));
+        }
+    }
+
+    void act(const QString& word, const QString& rest, QPointF numbers) {
+        TestWindow& window = game_.host.window();
+        const auto [code, modifiers] = keyNamed(rest);
+        if (word == u"pass")
+            return game_.host.advance(numbers.x());
+        if (word == u"restart")
+            game_.start();
+        else if (word.endsWith(u"click"))
+            window.click(numbers, word == u"click" ? MouseButton::Left : MouseButton::Right);
+        else if (word == u"wheel")
+            window.wheel(int(numbers.x()));
+        if (word == u"key" || word == u"keydown")
+            window.keyDown(code, modifiers);
+        if (word == u"key" || word == u"keyup")
+            window.keyUp(code, modifiers);
+        game_.settle();
+    }
+
+    Game game_;
+    QStringList expected_;
+    bool expectsError_ = false;
+};
+
+struct Scripts : testing::TestWithParam<QString> {};
+
+TEST_P(Scripts, Play) {
+    const QFileInfo file(kScripts.filePath(GetParam()));
+    for (const QString& script : decodeUtf8(readFile(file.filePath())).split(u"; ---\n"_s)) {
+        SCOPED_TRACE(script.section(u'\n', 0, 0).toStdString());
+        const Playing playing(file.dir(), script);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, Scripts, testing::ValuesIn(allScripts()), [](const auto& info) {
+    return info.param.chopped(3).replace(QRegularExpression(u"\\W"_s), u"_"_s).toStdString();
+});
+
+} // namespace
+} // namespace kv
