@@ -6,6 +6,7 @@ namespace kv {
 namespace {
 
 constexpr int kTop = 255;
+constexpr int kSpanLength = 64;
 
 int levelOf(double progress) {
     return progress > 0 ? int(std::min<double>(progress, kTop)) : 0;
@@ -29,6 +30,15 @@ Wipe::Wipe(const QImage& rule, QSize size, bool hardEdge, double vague)
             greenAndBlue_[level] = std::uint16_t(in[x]);
         }
     }
+    for (int y = 0; y < levels_.height(); ++y) {
+        const std::uint8_t* row = levels_.constScanLine(y);
+        for (int x = 0; x + kSpanLength <= levels_.width(); x += kSpanLength) {
+            Span span{kTop, 0};
+            for (int i = 0; i < kSpanLength; ++i)
+                span = {std::min(span.least, row[x + i]), std::max(span.greatest, row[x + i])};
+            spans_.push_back(span);
+        }
+    }
 }
 
 void Wipe::advanceTo(double fraction) {
@@ -37,6 +47,9 @@ void Wipe::advanceTo(double fraction) {
         std::fill_n(coverage_.begin(), levelOf(progress), kTop);
     else
         advanceSoftEdge(progress);
+    std::ranges::transform(coverage_, weights_.begin(), mixWeightOf);
+    for (int level = 1; level < kLevels; ++level)
+        plateau_[level] = plateau_[level - 1] + (weights_[level] != weights_[level - 1]);
 }
 
 void Wipe::advanceSoftEdge(double progress) {
@@ -51,11 +64,28 @@ void Wipe::advanceSoftEdge(double progress) {
     }
 }
 
-void Wipe::coverage(QPoint start, int count, std::uint8_t* __restrict out) const {
-    const std::uint8_t* levels = levels_.constScanLine(start.y()) + start.x();
+void Wipe::weights(int y, MixWeight* __restrict out) const {
+    const std::uint8_t* row = levels_.constScanLine(y);
+    const int width = levels_.width();
+    const auto lookUp = [&](int start, int count) {
 #pragma GCC unroll 8
-    for (int i = 0; i < count; ++i)
-        out[i] = coverage_[levels[i]];
+        for (int x = start; x < start + count; ++x)
+            out[x] = weights_[row[x]];
+    };
+    const Span* span = spans_.data() + y * (width / kSpanLength);
+    int x = 0;
+    for (; x + kSpanLength <= width; x += kSpanLength, ++span) {
+        if (plateau_[span->least] != plateau_[span->greatest]) {
+            lookUp(x, kSpanLength);
+            continue;
+        }
+        // Unrolled this becomes vector stores, which std::fill_n does not.
+        const MixWeight weight = weights_[span->least];
+#pragma GCC unroll 64
+        for (int i = 0; i < kSpanLength; ++i)
+            (out + x)[i] = weight;
+    }
+    lookUp(x, width - x);
 }
 
 } // namespace kv

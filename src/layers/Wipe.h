@@ -7,8 +7,17 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace kv {
+
+// How much of the new picture shows, from 0 to 256, in both halves: the form that a blend of two
+// channels at a time can use as it is.
+using MixWeight = std::uint32_t;
+
+constexpr MixWeight mixWeightOf(std::uint8_t coverage) {
+    return MixWeight(coverage + (coverage >> 7)) * 0x10001;
+}
 
 class Wipe {
 public:
@@ -19,19 +28,28 @@ public:
     // One frame, at this fraction of the time. A soft edge builds on the frames before it.
     void advanceTo(double fraction);
 
-    // For `count` pixels from `start`: how much of the new picture shows, from 0 to 255.
-    void coverage(QPoint start, int count, std::uint8_t* out) const;
+    // For one whole row.
+    void weights(int y, MixWeight* out) const;
 
 private:
     static constexpr int kLevels = 256;
 
+    // The least and the greatest level in a short stretch of a row. Most stretches lie wholly on
+    // one side of the edge, and need no look-up for each pixel.
+    struct Span {
+        std::uint8_t least, greatest;
+    };
+
     void advanceSoftEdge(double progress);
 
     QImage levels_;
+    std::vector<Span> spans_; // row by row
     bool hardEdge_;
     double vague_;
     std::array<std::uint16_t, kLevels> greenAndBlue_{}; // of a rule pixel with that red
     std::array<std::uint8_t, kLevels> coverage_{};
+    std::array<MixWeight, kLevels> weights_{};
+    std::array<int, kLevels> plateau_{}; // the same for neighbouring levels of one weight
 };
 
 } // namespace kv

@@ -71,7 +71,8 @@ TEST_F(Transitions, WipeAsTheStepsWould) {
     const std::tuple<bool, double, int> cases[] = {
         {false, 0.04, 0}, {false, 0, 0}, {false, 1, 0}, {false, 0.2, 300}, {true, 0, 0}};
     for (const auto& [light, vague, delay] : cases) {
-        const QImage rule = noise(size, 3, !light);
+        QImage rule = noise(size, 3, !light);
+        QPainter(&rule).fillRect(0, 0, size.width(), 5, Qt::gray);
         addPicture(u"rule"_s, rule);
         run("lay layer=a fn=before; lay layer=a page=back fn=after");
         run(qPrintable(u"trans time=1000 rule=rule light=%1 vague=%2 delay=%3"_s.arg(
