@@ -1,6 +1,7 @@
 #include "engine/Components.h"
 
 #include "engine/Constants.h"
+#include "engine/MakeKvLib.h"
 #include "engine/tags/DebugTags.h"
 #include "engine/tags/LetTags.h"
 #include "runtime/loop/Host.h"
@@ -104,6 +105,9 @@ void Components::complete() {
 
     settings.installTriggers();
     defineGetters(hScopeVal.tmp, stage, heldKeys, log, state);
+    lib = makeKvLib(*this);
+    plugins.emplace(PluginHost::Uses{hTag, hScopeVal.tmp, hPlugin, stage, gateway, facts,
+                                     trans->layers(), diagnostics, lib});
 }
 
 void Components::listenToPlayer() {

@@ -8,6 +8,7 @@
 #include "engine/Descriptor.h"
 #include "engine/Diagnostics.h"
 #include "engine/Interpreter.h"
+#include "engine/PluginHost.h"
 #include "engine/ReadMarks.h"
 #include "engine/ScriptCache.h"
 #include "engine/Settings.h"
@@ -43,6 +44,7 @@ struct Components {
     Descriptor descriptor;
     Scopes hScopeVal;
     TagTable hTag;
+    std::optional<TagTable> hTagForCalls; // on iOS, modules can call only the engine's own tags
     Variables variables{hScopeVal};
     MessageLog log{hScopeVal};
     ScriptState state;
@@ -65,6 +67,8 @@ struct Components {
     std::optional<Trans> trans;
     std::unique_ptr<TextOutput> text;
     std::optional<WaitTags> waitTags;
+    KvLibPtr lib;
+    std::optional<PluginHost> plugins;
 
     EventListenerMng evlmMain;
 

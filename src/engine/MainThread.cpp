@@ -133,6 +133,8 @@ void MainThread::runFirst() {
 void MainThread::jumpFirstScript() {
     Components& c = *components_;
     c.diagnostics.addBreadcrumb(u"\njumpFirstScript()"_s);
+    if (c.facts.osName == u"IOS")
+        c.hTagForCalls = c.hTag;
     c.hScopeVal.tmp.set(names::chkFontMode, false);
     c.diagnostics.addBreadcrumb(u"0.5"_s);
     c.diagnostics.addBreadcrumb(u"1"_s);

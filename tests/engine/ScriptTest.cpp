@@ -49,6 +49,9 @@ public:
         for (const QRegularExpressionMatch& match : comment.globalMatch(script))
             if (match.captured(1) == u"config")
                 game_.config += match.captured(2);
+        static const QRegularExpression module(uR"(\[loadplugin fn=(plg\w+|_notice))"_s);
+        for (const QRegularExpressionMatch& match : module.globalMatch(script))
+            game_.addModule(match.captured(1));
         game_.play(script);
         for (const QRegularExpressionMatch& match : comment.globalMatch(script)) {
             SCOPED_TRACE(match.captured().toStdString());

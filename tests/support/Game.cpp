@@ -1,5 +1,6 @@
 #include "support/Game.h"
 
+#include "core/Files.h"
 #include "engine/Components.h"
 
 #include <QBuffer>
@@ -13,6 +14,12 @@ void Game::addFile(const QString& name, const QByteArray& bytes) const {
 
 void Game::addScript(const QString& name, const QString& text) const {
     addFile(name + u".kv"_s, text.toUtf8());
+}
+
+void Game::addModule(const QString& name) const {
+    const QString file = name + u".swf"_s;
+    addFile(file,
+            readFile(QString::fromUtf8(KESTOVAR_BINARY_DIR "/share/kestovar/modules/") + file));
 }
 
 void Game::addPicture(const QString& name, const QImage& picture) const {

@@ -18,6 +18,8 @@ public:
     // A file that scripts can name.
     void addFile(const QString& name, const QByteArray& bytes) const;
     void addScript(const QString& name, const QString& text) const;
+    // The movie file of one of the player's own modules.
+    void addModule(const QString& name) const;
     void addPicture(const QString& name, const QImage& picture) const;
     void addPicture(const QString& name, QSize size, QColor color) const;
 

@@ -83,8 +83,8 @@ TestHost::TestHost(const TestHost* machine)
         QDir(disk_->path()).mkpath(name);
         return disk_->filePath(name);
     };
-    folders_ = {folder(u"app"_s), folder(u"storage"_s), folder(u"stores"_s), folder(u"desktop"_s),
-                QString::fromUtf8(KESTOVAR_BINARY_DIR "/lib/kestovar/modules")};
+    places = {folder(u"app"_s), folder(u"storage"_s), folder(u"stores"_s), folder(u"desktop"_s),
+              QString::fromUtf8(KESTOVAR_BINARY_DIR "/lib/kestovar/modules")};
     system.assetKey = u"a key for tests"_s;
 }
 
@@ -120,7 +120,7 @@ bool TestHost::advanceUntil(const std::function<bool()>& done, double limit) {
 }
 
 QString TestHost::addFile(const QString& relativePath, const QByteArray& bytes) const {
-    QString path = folders_.application + u'/' + relativePath;
+    QString path = places.application + u'/' + relativePath;
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())

@@ -79,7 +79,7 @@ public:
     QString addFile(const QString& relativePath, const QByteArray& bytes) const;
 
     const SystemFacts& facts() const override { return system; }
-    const Folders& folders() const override { return folders_; }
+    const Folders& folders() const override { return places; }
     TestWindow& window() override { return window_; }
     double now() const override { return now_; }
     QDateTime localTime() const override;
@@ -97,6 +97,7 @@ public:
     void quit() override { hasQuit = true; }
 
     SystemFacts system;
+    Folders places;
     std::map<QString, QByteArray> web;   // by address; any other fetch fails
     std::optional<QString> dialogAnswer; // nothing cancels
     std::function<bool(const QString& path)> failsWrite;
@@ -110,7 +111,6 @@ private:
     bool runNext(double deadline);
 
     std::shared_ptr<QTemporaryDir> disk_;
-    Folders folders_;
     TestWindow window_;
     double now_ = 0;
     double wakeTime_ = 0;
