@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/Files.h"
 #include "desktop/BackEnds.h"
+#include "desktop/GamePads.h"
 #include "desktop/HttpClient.h"
 
 #include <QDesktopServices>
@@ -33,6 +34,14 @@ DesktopHost::DesktopHost(const Launch& launch)
 }
 
 DesktopHost::~DesktopHost() = default;
+
+void DesktopHost::watchGameControllers(GameControllerWatcher watcher) {
+    gamePads_.reset();
+    if (!watcher)
+        return;
+    gamePads_ = std::make_unique<GamePads>(std::move(watcher), std::bind_front(&Host::log, this));
+    gamePads_->update();
+}
 
 double DesktopHost::now() const {
     return double(clock_.nsecsElapsed()) / 1e6;

@@ -14,6 +14,7 @@ class QFileDialog;
 
 namespace kv {
 
+class GamePads;
 class HttpClient;
 
 class DesktopHost : public Host {
@@ -25,6 +26,7 @@ public:
     const SystemFacts& facts() const override { return facts_; }
     const Folders& folders() const override { return folders_; }
     DesktopWindow& window() override { return window_; }
+    void watchGameControllers(GameControllerWatcher watcher) override;
     double now() const override;
     QDateTime localTime() const override;
     double random() override;
@@ -52,6 +54,7 @@ private:
     StopSignals stopSignals_;
     DesktopWindow window_;
     ScreenSaver screenSaver_;
+    std::unique_ptr<GamePads> gamePads_;
     std::unique_ptr<HttpClient> http_;
     std::vector<std::unique_ptr<QFileDialog>> dialogs_;
     QThreadPool workers_; // last: it waits for its threads, which post to alarm_

@@ -67,6 +67,7 @@ SystemFacts factsOfMachine(const Launch& launch) {
     facts.hasTouch = std::ranges::any_of(QInputDevice::devices(), [](const QInputDevice* device) {
         return device->type() == QInputDevice::DeviceType::TouchScreen;
     });
+    facts.hasGameControllers = true;
     facts.assetKey = deployedAssetKey();
     facts.supportAddress = deployedSupportAddress();
 

@@ -128,6 +128,17 @@ QString TestHost::addFile(const QString& relativePath, const QByteArray& bytes) 
     return path;
 }
 
+void TestHost::setGameControllers(std::vector<GameController> controllers) {
+    controllers_ = std::move(controllers);
+    if (const auto watcher = controllerWatcher_)
+        watcher(controllers_);
+}
+
+void TestHost::watchGameControllers(GameControllerWatcher watcher) {
+    controllerWatcher_ = std::move(watcher);
+    setGameControllers(controllers_);
+}
+
 QDateTime TestHost::localTime() const {
     return QDateTime(QDate(2024, 3, 5), QTime(9, 7)).addMSecs(qint64(now_));
 }

@@ -75,12 +75,16 @@ public:
     // Whether only input could make anything happen.
     bool isAsleep() const { return !wake_ && arrivals_.empty(); }
 
+    // Plugs in, unplugs or works game controllers.
+    void setGameControllers(std::vector<GameController> controllers);
+
     // Writes a file into the application folder, and returns its native path.
     QString addFile(const QString& relativePath, const QByteArray& bytes) const;
 
     const SystemFacts& facts() const override { return system; }
     const Folders& folders() const override { return places; }
     TestWindow& window() override { return window_; }
+    void watchGameControllers(GameControllerWatcher watcher) override;
     double now() const override { return now_; }
     QDateTime localTime() const override;
     double random() override;
@@ -112,6 +116,8 @@ private:
 
     std::shared_ptr<QTemporaryDir> disk_;
     TestWindow window_;
+    std::vector<GameController> controllers_;
+    GameControllerWatcher controllerWatcher_;
     double now_ = 0;
     double wakeTime_ = 0;
     std::function<void()> wake_;

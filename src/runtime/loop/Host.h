@@ -5,6 +5,7 @@
 // a virtual clock, or play it as a phone would. All of it is called on the display thread, and
 // every callback arrives there, between frames.
 
+#include "runtime/loop/GameController.h"
 #include "runtime/loop/Window.h"
 
 #include <QDateTime>
@@ -76,6 +77,9 @@ public:
     virtual const SystemFacts& facts() const = 0;
     virtual const Folders& folders() const = 0;
     virtual Window& window() = 0;
+    // Calls `watcher` at once if any controller is connected, and then after every change. An empty
+    // one ends that.
+    virtual void watchGameControllers(GameControllerWatcher watcher) = 0;
 
     // Milliseconds since the host started.
     virtual double now() const = 0;
