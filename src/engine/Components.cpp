@@ -9,24 +9,6 @@
 
 namespace kv {
 
-namespace {
-
-// The text output of a game that has no message layers.
-struct NoText final : TextOutput {
-    bool hasCurrentLayer() const override { return false; }
-    void fncCh(const QString&) override {}
-    bool chkOverRow() const override { throw Raised(u"文字レイヤーがありません"_s); }
-    bool isOverrow() const override { return false; }
-    qsizetype idxAutoPaged() const override { return 0; }
-    void clearOverrow() override {}
-    void showLineBreakMark(Table&) override {}
-    void showPageBreakMark(Table&) override {}
-    void hideBreakmark(Table&) override {}
-    void setNormalWaitTxtLayer() override {}
-};
-
-} // namespace
-
 Components::Components(Sprite& root, PseudoThread& thread)
     : root(root), stage(*root.stage()), loop(stage.loop()), host(loop.host()), thread(thread),
       diagnostics(loop, overlay, facts, state, hTag, [this] { interpreter.halt(); }),
@@ -53,9 +35,11 @@ Settings::Uses Components::settingsUses() {
         marks,
         windowTags,
         /* setGlobalVolume */ [](double) {},
-        /* setChWait */ [](double) {},
-        /* redrawTextBacks */ [](double) {},
-        /* setChkFontMode */ [](bool) {},
+        /* setChWait */ [this](double msecs) { textLayers->delay().setChWait(msecs); },
+        /* redrawTextBacks */
+        [this](double factor) { textLayers->foreachRedrawTxtLayBack(factor); },
+        /* setChkFontMode */
+        [this](bool on) { textLayers->textContext().glyphCheck.chkFontMode = on; },
     };
 }
 
@@ -72,7 +56,7 @@ LayerServices Components::layerServices() {
         .myTrace = diagnostics.trace(),
         .recText = std::bind_front(&MessageLog::recText, &log),
         .recText4ruby1 = std::bind_front(&MessageLog::recText4ruby1, &log),
-        .fncLetAs = [](Pages&) {},
+        .fncLetAs = [this](const Pages& layer) { defineLayerGetters(hScopeVal.tmp, layer); },
         .setVal = [this](const QString& name,
                          Value value) { variables.setVal(name, std::move(value)); },
         .waitCustomEvent =
@@ -96,7 +80,11 @@ void Components::complete() {
     diagnostics.addBreadcrumb(u"5"_s);
 
     trans.emplace(layerServices(), overlay);
-    text = std::make_unique<NoText>();
+    textLayers = &trans->layers().addPageClass<TextLayers>(u"txt"_s);
+    text.emplace(TextTags::Uses{hTag, hScopeVal, facts, gateway, stage, thread, interpreter.step(),
+                                events, marks, log, *textLayers,
+                                /* fncCancelSkip */ [this] { waitTags->fncCancelSkip(); },
+                                /* loadAheadSnd */ [](const QStringList&) {}});
     interpreter.setTextOutput(*text);
     waitTags.emplace(WaitTags::Uses{hTag, hScopeVal, state, thread, interpreter, events, *eventTags,
                                     marks, diagnostics, *text, stage,

@@ -13,8 +13,8 @@
 #include "engine/ScriptCache.h"
 #include "engine/Settings.h"
 #include "engine/Store.h"
-#include "engine/TextOutput.h"
 #include "engine/tags/FlowTags.h"
+#include "engine/tags/TextTags.h"
 #include "engine/tags/WaitTags.h"
 #include "engine/tags/WindowTags.h"
 #include "input/HeldKeys.h"
@@ -65,7 +65,8 @@ struct Components {
     std::optional<FlowTags> flowTags;
     std::optional<EventTags> eventTags;
     std::optional<Trans> trans;
-    std::unique_ptr<TextOutput> text;
+    TextLayers* textLayers = nullptr; // the layer manager's
+    std::optional<TextTags> text;
     std::optional<WaitTags> waitTags;
     KvLibPtr lib;
     std::optional<PluginHost> plugins;

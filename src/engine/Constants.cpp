@@ -4,6 +4,8 @@
 #include "engine/Names.h"
 #include "engine/ScriptState.h"
 #include "input/HeldKeys.h"
+#include "layers/Pages.h"
+#include "layers/TxtLayer.h"
 #include "runtime/display/Stage.h"
 #include "runtime/loop/FrameLoop.h"
 #include "runtime/loop/Host.h"
@@ -59,6 +61,33 @@ void defineGetters(Table& tmp, Stage& stage, const HeldKeys& held, const Message
     getter(u"const.flash.utils.getTimer", [&host] { return toUint32(host.now()); });
     getter(u"const.Stage.mouseX", [&stage] { return stage.pointer().x(); });
     getter(u"const.Stage.mouseY", [&stage] { return stage.pointer().y(); });
+}
+
+void defineLayerGetters(Table& tmp, const Pages& layer) {
+    const QString prefix = u"const.kv.lay."_s + layer.name();
+    tmp.set(prefix, true);
+    // Transitions swap the pages, so each reading asks the layer again.
+    const auto getter = [&](Side side, QStringView name, auto read) {
+        tmp.set(u"%1.%2.%3"_s.arg(prefix, sideName(side), name),
+                Value::function([&layer, side, read] { return read(layer.page(side)); }));
+    };
+    for (const Side side : {Side::Fore, Side::Back}) {
+        getter(side, u"alpha", [](ILayer& page) { return page.object().alpha(); });
+        getter(side, u"width", [](ILayer& page) { return page.object().width(); });
+        getter(side, u"height", [](ILayer& page) { return page.object().height(); });
+    }
+    getter(Side::Fore, u"visible", [](ILayer& page) { return page.object().visible(); });
+    getter(Side::Back, u"visible", [](ILayer& page) { return page._visible(); });
+
+    if (!dynamic_cast<TxtLayer*>(&layer.fore()))
+        return;
+    const auto textGetter = [&](QStringView name, auto read) {
+        getter(Side::Fore, name,
+               [read](ILayer& page) { return (static_cast<TxtLayer&>(page).*read)(); });
+    };
+    textGetter(u"max_row", &TxtLayer::maxRow);
+    textGetter(u"cursor_row", &TxtLayer::cursorRow);
+    textGetter(u"b_alpha", &TxtLayer::bAlpha);
 }
 
 } // namespace kv

@@ -1,8 +1,8 @@
 #include "layers/Dragging.h"
 
-#include "layers/EventAttributes.h"
 #include "runtime/display/Stage.h"
 #include "script/Attributes.h"
+#include "script/EventAttributes.h"
 
 namespace kv {
 namespace {

@@ -5,7 +5,6 @@
 #include "core/Amf3.h"
 #include "core/Error.h"
 #include "layers/Dragging.h"
-#include "layers/EventAttributes.h"
 #include "layers/Pictures.h"
 #include "layers/Positioning.h"
 #include "runtime/display/Stage.h"
@@ -13,6 +12,7 @@
 #include "runtime/loop/Host.h"
 #include "runtime/loop/Keys.h"
 #include "script/Attributes.h"
+#include "script/EventAttributes.h"
 
 namespace kv {
 namespace {
@@ -124,16 +124,10 @@ void GrpButton::listenToHover(const Table& hArg) {
         context_.stage.setFocus(&context_.stage);
     });
 
-    const auto callOn = [&](EventType type, Key attribute) {
-        if (!hArg.has(attribute))
-            return;
-        Table registration{{u"label", hArg.get(attribute)}, {u"call", true}, {u"global", true}};
-        if (hArg.has(u"arg"))
-            registration.set(u"arg", hArg.get(u"arg"));
-        context_.addEvent(*this, type, std::move(registration));
-    };
-    callOn(events::rollOver, u"onenter");
-    callOn(events::rollOut, u"onleave");
+    if (hArg.has(u"onenter"))
+        context_.addEvent(*this, events::rollOver, hoverRegistration(hArg, u"onenter"));
+    if (hArg.has(u"onleave"))
+        context_.addEvent(*this, events::rollOut, hoverRegistration(hArg, u"onleave"));
 
     strHint = hArg.text(u"hint");
     if (strHint.isEmpty())
@@ -190,13 +184,8 @@ void GrpButton::hideHint() {
 }
 
 void GrpButton::playSound(const QString& attribute) const {
-    const QString fn = prmInit.text(attribute);
-    if (fn.isEmpty())
-        return;
-    Table hArg{{u"fn", fn}, {u"join", false}};
-    if (const Value* buffer = prmInit.find(QString(attribute + u"buf"_s)))
-        hArg.set(u"buf", *buffer);
-    context_.hTag.call(u"playse", hArg);
+    if (std::optional<Table> sound = soundAttributes(prmInit, attribute))
+        context_.hTag.call(u"playse", *sound);
 }
 
 bool GrpButton::hasCursor() const {

@@ -3,6 +3,7 @@
 #include "runtime/display/Characters.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 namespace kv {
 namespace {
@@ -10,21 +11,42 @@ namespace {
 // Hinting and smoothing reach a little beyond a glyph's outline.
 constexpr double kInkMargin = 1.5;
 constexpr double kTabInEms = 1;
+// Written twice, as it nearly always is, this must make one unbroken rule.
+constexpr char32_t kDash = U'―';
+
+// Makes a glyph with this outline fill its box from end to end.
+void stretch(Glyphs& glyphs, const QPainterPath& outline, bool vertical) {
+    const QRectF own = glyphs.transform.map(outline).boundingRect();
+    if (own.isEmpty())
+        return;
+    const double factor = glyphs.advance / (vertical ? own.height() : own.width());
+    if (vertical) {
+        glyphs.transform *= QTransform::fromScale(1, factor);
+        glyphs.origin.setY(-own.top() * factor);
+    } else {
+        glyphs.transform *= QTransform::fromScale(factor, 1);
+        glyphs.origin.setX(-own.left() * factor);
+    }
+}
 
 } // namespace
 
 void Glyphs::draw(QPainter& painter, QPointF corner) const {
     if (ink.isEmpty())
         return;
-    if (!turned) {
-        painter.drawGlyphRun(corner + origin, run);
+    const QPointF start = corner + origin;
+    if (transform.isIdentity()) {
+        painter.drawGlyphRun(start, run);
         return;
     }
-    const QTransform upright = painter.transform();
-    const QPointF start = corner + origin;
-    painter.setTransform(QTransform(0, 1, -1, 0, start.x(), start.y()) * upright);
+    // Turned letters would be spaced unevenly if they kept to whole pixels down the column.
+    const QTransform former = painter.transform();
+    const bool wasFine = painter.testRenderHint(QPainter::VerticalSubpixelPositioning);
+    painter.setRenderHint(QPainter::VerticalSubpixelPositioning, transform.isRotating());
+    painter.setTransform(transform * QTransform::fromTranslate(start.x(), start.y()) * former);
     painter.drawGlyphRun({}, run);
-    painter.setTransform(upright);
+    painter.setTransform(former);
+    painter.setRenderHint(QPainter::VerticalSubpixelPositioning, wasFine);
 }
 
 const Glyphs& Font::glyphs(const QString& character, bool vertical) {
@@ -70,7 +92,7 @@ Glyphs Font::shape(const QString& character, bool vertical) {
             result.origin.setX((1 - shaped.advance) * size_ / 2);
             shaped.advance = 1;
         } else {
-            result.turned = true;
+            result.transform.rotate(90);
             result.origin = {size_ - result.origin.y(), 0};
         }
     }
@@ -83,15 +105,18 @@ Glyphs Font::shape(const QString& character, bool vertical) {
         shaped.positions[i] *= size_;
         ink |= sized->second.boundingRect(shaped.glyphs[i]).translated(shaped.positions[i]);
     }
-    if (result.turned)
-        ink = QTransform().rotate(90).mapRect(ink);
+    result.advance = shaped.advance * size_;
+    if (code == kDash && shaped.glyphs.size() == 1)
+        stretch(result,
+                sized->second.pathForGlyph(shaped.glyphs[0]).translated(shaped.positions[0]),
+                vertical);
+    ink = result.transform.mapRect(ink);
     if (!ink.isEmpty())
         result.ink = ink.translated(result.origin)
                          .adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin);
     result.run.setRawFont(sized->second);
     result.run.setGlyphIndexes(shaped.glyphs);
     result.run.setPositions(shaped.positions);
-    result.advance = shaped.advance * size_;
     return result;
 }
 

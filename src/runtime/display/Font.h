@@ -10,6 +10,7 @@
 #include "runtime/display/Typeface.h"
 
 #include <QGlyphRun>
+#include <QTransform>
 
 #include <functional>
 #include <unordered_map>
@@ -26,8 +27,8 @@ struct Glyphs {
     void draw(QPainter& painter, QPointF corner) const;
 
     QGlyphRun run;
-    QPointF origin;      // of the run, from the corner
-    bool turned = false; // lying on its side in a column
+    QPointF origin;       // of the run, from the corner
+    QTransform transform; // about the origin: lays a glyph on its side, or stretches it
     double advance = 0;
     QRectF ink; // all that draw() may touch, from the corner
 };

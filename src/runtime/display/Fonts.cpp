@@ -15,8 +15,8 @@ constexpr double kSmallestSize = 1;
 constexpr double kLargestSize = 2000;
 // Each keeps the pictures of the glyphs it has drawn.
 constexpr std::size_t kFontsKept = 24;
-// Sharpens the horizontal strokes of small kanji, and leaves widths alone.
-constexpr QFont::HintingPreference kHinting = QFont::PreferVerticalHinting;
+// Hinting squashes some kana at the size of a ruby, and makes neighbours differ in weight.
+constexpr QFont::HintingPreference kHinting = QFont::PreferNoHinting;
 
 constexpr QStringView kDefaultFamily = u"Noto Sans CJK JP";
 constexpr std::pair<QStringView, QStringView> kAliases[] = {

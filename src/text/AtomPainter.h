@@ -1,0 +1,33 @@
+#pragma once
+
+#include "text/TextFlow.h"
+
+#include <QPainter>
+
+namespace kv {
+
+// Paints composed atoms with their backgrounds and decorations, and puts the painter's pen back
+// when it goes. Pictures are display objects, and paint themselves.
+class AtomPainter {
+public:
+    AtomPainter(QPainter& painter, bool vertical);
+    AtomPainter(const AtomPainter&) = delete;
+    AtomPainter& operator=(const AtomPainter&) = delete;
+    ~AtomPainter();
+
+    // All backgrounds go first, or one would cover what leans out of the box before it.
+    void paintBackground(const Atom& atom);
+    void paint(const Atom& atom);
+
+private:
+    QRectF cellOf(const Atom& atom) const;
+    void paintRun(const Atom& run);
+    void paintRule(const Atom& atom, double position, QColor color);
+
+    QPainter& painter_;
+    bool vertical_;
+    QPen formerPen_;
+    QColor color_;
+};
+
+} // namespace kv
