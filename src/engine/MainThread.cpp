@@ -149,23 +149,9 @@ void MainThread::jumpFirstScript() {
     c.listenToPlayer();
     c.evlmMain.add(c.events, events::waiting, [&c](Event&) { c.loop.setHurried(false); });
     c.diagnostics.addBreadcrumb(u"5"_s);
-    startDebugAids();
-    c.diagnostics.endStartUp();
-}
-
-void MainThread::startDebugAids() {
-    Components& c = *components_;
     if (c.gateway.config().debugMonitor)
         c.hTag.call(u"stats");
-    if (!c.gateway.config().debugRenderDt)
-        return;
-    c.evlmMain.add(c.loop, events::enterFrame, [&c, frames = 0](Event&) mutable {
-        if (++frames < c.loop.frameRate())
-            return;
-        frames = 0;
-        c.diagnostics.myTrace(u"invalidate"_s, TraceLevel::Debug);
-        c.stage.invalidateAll();
-    });
+    c.diagnostics.endStartUp();
 }
 
 void MainThread::finalize() {

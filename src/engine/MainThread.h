@@ -31,7 +31,6 @@ private:
     void openWindow(bool isFirstBoot);
     void runFirst();
     void jumpFirstScript();
-    void startDebugAids();
 
     std::unique_ptr<Components> components_;
 };

@@ -15,12 +15,11 @@ namespace kv {
 Trans::Trans(LayerServices services, DebugOverlay& overlay)
     : context_(std::move(services)), overlay_(overlay), sprCover(std::make_shared<Sprite>()),
       stack_(context_, {sprCover, overlay.field()}), transition_(stack_) {
-    TagTable& hTag = context_.hTag;
-    hTag.set(u"add_lay", std::bind_front(&Trans::add_lay, this));
-    hTag.set(u"lay", std::bind_front(&Trans::lay, this));
-    hTag.set(u"clear_lay", std::bind_front(&Trans::clear_lay, this));
-    hTag.set(u"dump_lay", std::bind_front(&Trans::dump_lay, this));
-    hTag.set(u"stats", std::bind_front(&Trans::stats, this));
+    context_.hTag.set(this, {{u"add_lay", &Trans::add_lay},
+                             {u"lay", &Trans::lay},
+                             {u"clear_lay", &Trans::clear_lay},
+                             {u"dump_lay", &Trans::dump_lay},
+                             {u"stats", &Trans::stats}});
     stack_.addPageClass<PictureLayers>(u"grp"_s);
 
     sprCover->setMouseEnabled(false);
