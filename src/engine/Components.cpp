@@ -95,7 +95,8 @@ void Components::complete() {
     defineGetters(hScopeVal.tmp, stage, heldKeys, log, state);
     lib = makeKvLib(*this);
     plugins.emplace(PluginHost::Uses{hTag, hScopeVal.tmp, hPlugin, stage, gateway, facts,
-                                     trans->layers(), diagnostics, lib});
+                                     trans->layers(), textLayers->textContext().glyphCheck,
+                                     diagnostics, lib});
 }
 
 void Components::listenToPlayer() {

@@ -9,6 +9,7 @@
 #include "runtime/loop/Host.h"
 #include "runtime/movie/MovieClip.h"
 #include "script/Attributes.h"
+#include "text/GlyphCheck.h"
 
 #include <cmath>
 
@@ -28,6 +29,13 @@ QString visibleVariable(const QString& fn) {
 
 MovieClip* timelineOf(const Loader& container) {
     return dynamic_cast<MovieClip*>(container.content().get());
+}
+
+MoviePtr movieOf(const Loader& container) {
+    if (const auto* root = dynamic_cast<MovieRoot*>(container.content().get()))
+        return root->movie();
+    const auto* old = dynamic_cast<OldMovieRoot*>(container.content().get());
+    return old ? old->movie() : nullptr;
 }
 
 void release(Loader& container) {
@@ -87,6 +95,7 @@ void PluginHost::loaded(Loader& container, Table hArg) {
 std::optional<QString> PluginHost::start(Loader& container, Table& hArg) {
     const QString fn = hArg.text(u"fn");
     try {
+        embedFonts(fn, container);
         const bool isMovie = dynamic_cast<Sprite*>(container.content().get()) != nullptr;
         const QString& folder = uses_.stage.loop().host().folders().modules;
         if (const ModuleFactory factory = isMovie ? openModuleLibrary(folder, getFn(fn)) : nullptr)
@@ -110,12 +119,29 @@ std::optional<QString> PluginHost::start(Loader& container, Table& hArg) {
     }
 }
 
+void PluginHost::embedFonts(const QString& fn, const Loader& container) {
+    const MoviePtr movie = movieOf(container);
+    if (!movie)
+        return;
+    for (const MovieFont& font : movie->fonts) {
+        if (auto embedded = uses_.stage.fonts().embed(font.name, font.data, font.bold, font.italic))
+            fonts_.emplace(fn, std::move(embedded));
+        else
+            uses_.diagnostics.myTrace(
+                u"[loadplugin] fn【%1】のフォント【%2】を読み込めません"_s.arg(fn, font.name),
+                TraceLevel::Warning);
+    }
+    uses_.glyphCheck.resetFontEnum(fn);
+}
+
 bool PluginHost::unloadplugin(Table& hArg) {
     const QString fn = requiredText(hArg, u"unloadplugin", u"fn");
     if (const auto entry = uses_.hPlugin.extract(fn)) {
         uses_.tmp.remove(loadedVariable(fn));
         uses_.tmp.remove(visibleVariable(fn));
         release(*entry.mapped());
+        fonts_.erase(fn);
+        uses_.glyphCheck.resetFontEnum(fn);
     }
     return false;
 }

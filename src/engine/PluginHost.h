@@ -10,7 +10,9 @@
 namespace kv {
 
 class Diagnostics;
+class GlyphCheck;
 class LayerStack;
+struct EmbeddedFont;
 
 class PluginHost {
 public:
@@ -22,6 +24,7 @@ public:
         Gateway& gateway;
         const RunFacts& facts;
         const LayerStack& layers;
+        GlyphCheck& glyphCheck;
         Diagnostics& diagnostics;
         KvLibPtr lib;
     };
@@ -39,11 +42,13 @@ private:
     void loaded(Loader& container, Table hArg);
     // Gives the failure's message, if init fails.
     std::optional<QString> start(Loader& container, Table& hArg);
+    void embedFonts(const QString& fn, const Loader& container);
     void restack(Loader& container, const QString& name, Table& hArg);
     int indexToDiveOrRide(const QString& name, const QString& target) const;
 
     Uses uses_;
     std::vector<DisplayObjectPtr> roots_; // of every module with code that this run has loaded
+    std::multimap<QString, std::shared_ptr<const EmbeddedFont>> fonts_; // by module
     Lifetime lifetime_;
 };
 

@@ -1,9 +1,9 @@
 #include "runtime/display/Fonts.h"
 
-#include "core/Files.h"
 #include "runtime/display/Characters.h"
 #include "runtime/display/Compositor.h"
 #include "runtime/display/TextField.h"
+#include "support/FontFile.h"
 
 #include <gmock/gmock.h>
 
@@ -50,8 +50,7 @@ TEST(Fonts, EmbeddedFontsLastWhileTheyAreKept) {
     Fonts fonts;
     const FontRequest request{.families = u"Story"_s, .size = 20, .embedded = true};
     EXPECT_FALSE(fonts.embed(u"Story"_s, "not a font"));
-    auto embedded =
-        fonts.embed(u"Story"_s, readFile(u"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"_s));
+    auto embedded = fonts.embed(u"Story"_s, latinFontFile());
     ASSERT_THAT(fonts.embedded(), testing::ElementsAre(embedded));
     EXPECT_TRUE(embedded->face->hasGlyph(U'A'));
     EXPECT_FALSE(embedded->face->hasGlyph(U'字'));

@@ -1,4 +1,4 @@
-#include "core/Files.h"
+#include "support/FontFile.h"
 #include "text/TextFixture.h"
 
 namespace kv {
@@ -80,8 +80,7 @@ TEST_F(LineBreaking, RefusesGridsAndModesThatDoNotExist) {
 
 TEST_F(LineBreaking, TheGlyphCheckPointsOutWhatTheGamesFontsLack) {
     GlyphCheck& check = texts.textContext().glyphCheck;
-    auto font = stage->fonts().embed(
-        u"B"_s, readFile(u"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"_s));
+    auto font = stage->fonts().embed(u"B"_s, latinFontFile());
     check.resetFontEnum(u"fontB"_s);
     check.chkFontMode = true;
     layout(u"fontFamily='A, B'"_s);

@@ -1,0 +1,232 @@
+#include "InputField.h"
+
+#include "runtime/display/Characters.h"
+#include "runtime/loop/FrameLoop.h"
+#include "runtime/loop/Keys.h"
+
+#include <QPainter>
+
+namespace kv {
+namespace {
+
+constexpr double kGutter = 3;
+constexpr double kBlinkTime = 530;
+constexpr QRgb kSelection = qRgba(64, 140, 255, 128);
+
+} // namespace
+
+InputField::InputField(Stage& stage)
+    : stage_(stage), blink_(stage.loop(), [this] {
+          caretLit_ = !caretLit_;
+          blink_.start(kBlinkTime);
+          invalidate(caretBox());
+      }) {
+    setMouseEnabled(true);
+    setTabEnabled(true);
+    evlm.add(*this, events::keyDown, std::bind_front(&InputField::keyPressed, this));
+    evlm.add(*this, events::textInput,
+             [this](Event& event) { compose(*event.as<TextInputEvent>()); });
+    evlm.add(*this, events::mouseDown, [this](Event&) { pressed(); });
+    for (const EventType type : {events::focusIn, events::focusOut})
+        evlm.add(*this, type, [this](Event&) { followFocus(); });
+    // Nothing tells an object that its ancestors were moved or hidden, but that takes a frame.
+    evlm.add(stage.loop(), events::render, [this](Event&) { followFocus(); });
+}
+
+void InputField::setStyle(Style style) {
+    style_ = std::move(style);
+    font_.reset();
+    invalidate();
+}
+
+void InputField::setLimits(Restriction restriction, std::size_t maxChars) {
+    editor_.restriction = std::move(restriction);
+    editor_.maxChars = maxChars;
+}
+
+void InputField::setText(QString text) {
+    // Switching the input method off makes it drop what it was composing.
+    if (!std::exchange(composing_, {}).isEmpty())
+        stage_.window().setInputMethod(false);
+    editor_.setText(std::move(text));
+    changed();
+}
+
+void InputField::keyPressed(Event& event) {
+    const KeyStroke& key = event.as<KeyboardEvent>()->key;
+    const bool isEnter = key.keyCode == keys::enter || key.keyCode == keys::numpadEnter;
+    if (!composing_.isEmpty()) {
+        event.preventDefault();
+        event.stopPropagation();
+    } else if (isEnter && onEnter) {
+        event.stopPropagation();
+        onEnter();
+    } else if (edit(key)) {
+        event.stopPropagation();
+        changed();
+    }
+}
+
+bool InputField::edit(const KeyStroke& key) {
+    // Both together are how some keyboards reach their third level.
+    if (key.modifiers.ctrl && !key.modifiers.alt && runShortcut(key.keyCode))
+        return true;
+    const bool selecting = key.modifiers.shift;
+    switch (key.keyCode) {
+    case keys::left:
+    case keys::right:
+        editor_.step(key.keyCode == keys::right, selecting);
+        return true;
+    case keys::home:
+    case keys::end:
+        editor_.moveTo(key.keyCode == keys::end ? text().size() : 0, selecting);
+        return true;
+    case keys::backspace:
+    case keys::del:
+        editor_.erase(key.keyCode == keys::del);
+        return true;
+    default:
+        if (key.text.isEmpty() || key.text[0].category() == QChar::Other_Control ||
+            key.modifiers.ctrl != key.modifiers.alt)
+            return false;
+        editor_.insert(key.text);
+        return true;
+    }
+}
+
+bool InputField::runShortcut(unsigned keyCode) {
+    switch (keyCode) {
+    case 'A':
+        editor_.moveTo(0, false);
+        editor_.moveTo(text().size(), true);
+        return true;
+    case 'C':
+    case 'X':
+        if (const QString selection = editor_.selection(); !selection.isEmpty()) {
+            stage_.window().setClipboardText(selection);
+            if (keyCode == 'X')
+                editor_.erase(true);
+        }
+        return true;
+    case 'V':
+        editor_.insert(stage_.window().clipboardText());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void InputField::compose(const TextInputEvent& input) {
+    editor_.insert(input.committed);
+    if (!input.composing.isEmpty() && !editor_.selection().isEmpty())
+        editor_.erase(true);
+    composing_ = input.composing;
+    composingCaret_ = std::clamp<qsizetype>(input.caret, 0, composing_.size());
+    changed();
+}
+
+void InputField::pressed() {
+    if (!composing_.isEmpty())
+        return;
+    const auto moveCaret = [this](bool selecting) {
+        editor_.moveTo(positionUnderPointer(), selecting);
+        changed();
+    };
+    moveCaret(false);
+    evlmDrag.clear();
+    evlmDrag.add(stage_, events::mouseMove, [moveCaret](Event&) { moveCaret(true); });
+    for (const EventType type : {events::mouseUp, events::releaseOutside})
+        evlmDrag.add(stage_, type, [this](Event&) { evlmDrag.clear(); });
+}
+
+qsizetype InputField::positionUnderPointer() const {
+    double remaining = globalToLocal(stage_.pointer()).x() - kGutter + scroll_;
+    qsizetype position = 0;
+    for (const QStringView character : charactersOf(text())) {
+        const double width = font().measure(character);
+        if (remaining < width / 2)
+            break;
+        remaining -= width;
+        position += character.size();
+    }
+    return position;
+}
+
+bool InputField::isBeingEdited() const {
+    if (!stage() || stage_.focus() != this)
+        return false;
+    for (const DisplayObject* object = this; object; object = object->parent())
+        if (!object->visible())
+            return false;
+    return true;
+}
+
+void InputField::followFocus() {
+    if (const bool editing = isBeingEdited(); editing != std::exchange(editing_, editing)) {
+        composing_.clear();
+        evlmDrag.clear();
+        changed();
+        if (!editing)
+            stage_.window().setInputMethod(false);
+    }
+    if (editing_) {
+        const QRectF caret = caretBox();
+        stage_.window().setInputMethod(
+            true, QRectF(localToGlobal(caret.topLeft()), localToGlobal(caret.bottomRight())));
+    }
+}
+
+void InputField::changed() {
+    const double room = std::max(0.0, style_.size.width() - 2 * kGutter);
+    const double caret = caretBox().left() - kGutter + scroll_;
+    scroll_ = std::clamp(scroll_, caret - room, caret);
+    scroll_ = std::round(std::max(0.0, std::min(scroll_, font().measure(shownText()) - room)));
+    caretLit_ = editing_;
+    editing_ ? blink_.start(kBlinkTime) : blink_.stop();
+    invalidate();
+}
+
+Font& InputField::font() const {
+    if (!font_)
+        font_ = stage_.fonts().font(style_.font);
+    return *font_;
+}
+
+QString InputField::shownText() const {
+    return QString(text()).insert(editor_.caret(), composing_);
+}
+
+QRectF InputField::boxOf(qsizetype from, qsizetype to) const {
+    const QString shown = shownText();
+    const auto edge = [&](qsizetype position) {
+        return std::round(kGutter - scroll_ + font().measure(QStringView(shown).first(position)));
+    };
+    const double size = std::round(font().size());
+    return {edge(from), std::floor((style_.size.height() - size) / 2), edge(to) - edge(from), size};
+}
+
+QRectF InputField::caretBox() const {
+    const qsizetype position = editor_.caret() + (composing_.isEmpty() ? 0 : composingCaret_);
+    return boxOf(position, position).adjusted(0, 0, 1, 0);
+}
+
+void InputField::paintContent(QPainter& painter) const {
+    painter.save();
+    painter.setClipRect(contentBounds(), Qt::IntersectClip);
+    painter.setPen(style_.color);
+    painter.setBrush(Qt::NoBrush);
+    if (style_.border)
+        painter.drawRect(contentBounds().adjusted(0.5, 0.5, -0.5, -0.5));
+    if (editing_)
+        painter.fillRect(boxOf(editor_.selectionStart(), editor_.selectionEnd()),
+                         QColor::fromRgba(kSelection));
+    font().draw(painter, boxOf(0, 0).topLeft(), shownText());
+
+    const QRectF composed = boxOf(editor_.caret(), editor_.caret() + composing_.size());
+    painter.fillRect(QRectF(composed.left(), composed.bottom(), composed.width(), 1), style_.color);
+    if (caretLit_)
+        painter.fillRect(caretBox(), style_.color);
+    painter.restore();
+}
+
+} // namespace kv
