@@ -1,5 +1,6 @@
 #include "assets/Gateway.h"
 
+#include "assets/ByteSources.h"
 #include "assets/LoadMng.h"
 #include "assets/Locations.h"
 #include "assets/UnPacker.h"
@@ -102,6 +103,18 @@ void Gateway::Unloader(DisplayObject& picture) {
         loader->unload();
     else if (auto* foreign = dynamic_cast<FormatPicture*>(&picture))
         foreign->unload();
+}
+
+void Gateway::getURLStream(const QString& path, const std::function<void(StreamOpener)>& onOpen) {
+    const std::optional<std::uint32_t> length = encipheredLength(path);
+    if (isRemote(path) || isPacked(path) || length == 0u) {
+        return open(path, [onOpen](const Reader& read) {
+            onOpen([read] { return sourceOverBytes(read()); });
+        });
+    }
+    onOpen([path, length, cipher = cipher_, folders = loop_.host().folders()] {
+        return sourceOverFile(nativePathOf(path, folders), cipher, length.value_or(0));
+    });
 }
 
 QString Gateway::nativePath(const QString& path) const {

@@ -15,6 +15,7 @@
 
 namespace kv {
 
+struct ByteSource;
 struct FetchResult;
 class LoadMng;
 class UnPacker;
@@ -47,6 +48,13 @@ public:
     void adjustRetinaSize(const QString& name, DisplayObject& picture) const;
     // Releases what getDoc returned, and abandons its load.
     static void Unloader(DisplayObject& picture);
+
+    // Opens a file for the stream player, on a worker. It fails with an Error when the file cannot
+    // be read, and with a raised text when its path is refused.
+    using StreamOpener = std::function<ByteSource()>;
+    // Calls back at once, unless the file must first come from the web. Of a loose file only the
+    // enciphered part is held in memory.
+    void getURLStream(const QString& path, const std::function<void(StreamOpener)>& onOpen);
 
     // The native path of a name or URL; one without a scheme is taken from the desktop folder.
     // Fails for a name that would lead out of its folder.

@@ -2,16 +2,31 @@
 
 #include "assets/Gateway.h"
 #include "assets/Locations.h"
+#include "assets/MP3ByteArray2Sound.h"
+#include "assets/OggLib.h"
 #include "core/Error.h"
+#include "runtime/audio/Mp3.h"
 
 namespace kv {
 
 namespace {
 
 constexpr QStringView kSnapshotScheme = u"ss:/";
+constexpr unsigned kFirstVersionDecodingBytes = 13;
 
 QByteArray asBytes(QByteArray bytes) {
     return bytes;
+}
+
+// The sound, or else the line to trace: the converter's own errors do not halt the script.
+std::variant<SoundPtr, QString> convertMp3(const QByteArray& bytes, const QString& path) {
+    try {
+        if (SoundPtr sound = MP3ByteArray2Sound::loadBytes(bytes))
+            return sound;
+    } catch (const Error& error) {
+        return describe(error, u"getSndLoader中例外 mes="_s) + u" path="_s + decodePercent(path);
+    }
+    throw Raised(u"ba2snd.fromMP3 fail."_s);
 }
 
 // Whether nobody is left to see the picture.
@@ -132,6 +147,42 @@ void LoadMng::goURLLoader(const QString& name, std::function<void(const QByteArr
     complaint.claim = std::move(onFail);
     gateway_.load(path, asBytes,
                   group_->expect<QByteArray>(std::move(complaint), std::move(onDone)));
+}
+
+void LoadMng::getSndLoader(const QString& name,
+                           std::function<void(const SoundPtr&, const QString&)> onSound) {
+    if (!onSound)
+        throw Raised(u"[getSndLoader] fncSnd = null"_s);
+    const QString path = gateway_.searchTable().searchPath(name, EXT_SNDLOADER);
+    const auto fetched = [&](QStringView operation) {
+        return fetchComplaint(name, u"%1 ファイル【%2】"_s.arg(operation, path));
+    };
+    const auto load = [&](LoadGroup::Complaint complaint, SoundPtr (*decode)(const QByteArray&)) {
+        gateway_.load(path, decode,
+                      group_->expect<SoundPtr>(std::move(complaint), [=](const SoundPtr& sound) {
+                          onSound(sound, path);
+                      }));
+    };
+    if (isInList(suffixOf(path), u"ogg_|ogg"))
+        return load(fetched(u"getSndLoader_ogg"),
+                    [](const QByteArray& bytes) { return OggLib::getSound(bytes); });
+    if (isInList(suffixOf(path), u"oggo_|oggo"))
+        return load(fetched(u"getSndLoader_oggo"), OggLib::getOggoSound);
+    if (!path.endsWith(u'_'))
+        return load({u"getSndLoader ファイル【%1】"_s.arg(name)}, decodeMp3);
+    if (gateway_.facts_.swfVersion >= kFirstVersionDecodingBytes)
+        return load(fetched(u"getSndLoader"), decodeMp3);
+
+    using Converted = std::variant<SoundPtr, QString>;
+    const auto deliver = [=, myTrace = gateway_.myTrace_](const Converted& converted) {
+        if (const auto* sound = std::get_if<SoundPtr>(&converted))
+            onSound(*sound, path);
+        else
+            myTrace(std::get<QString>(converted));
+    };
+    gateway_.load(
+        path, [path](const QByteArray& bytes) { return convertMp3(bytes, path); },
+        group_->expect<Converted>(fetched(u"getSndLoader"), deliver));
 }
 
 LoadGroup::Complaint LoadMng::fetchComplaint(const QString& name, QString alsoTraced) {

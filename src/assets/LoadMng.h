@@ -10,6 +10,7 @@
 
 #include "assets/LoadGroup.h"
 #include "assets/SearchTable.h"
+#include "runtime/audio/Sound.h"
 #include "runtime/display/Loader.h"
 
 namespace kv {
@@ -32,6 +33,10 @@ public:
     void goURLLoader(const QString& name, std::function<void(const QByteArray&)> onDone,
                      std::function<bool(const QString& reason)> onFail = {},
                      ExtList exts = EXT_URLLOADER);
+
+    // Any sound but a streamed one. `path` is what the name resolved to.
+    void getSndLoader(const QString& name,
+                      std::function<void(const SoundPtr& sound, const QString& path)> onSound);
 
     // Makes the pseudo-thread whose step is running wait for the group. False outside a step.
     bool join();

@@ -115,6 +115,10 @@ void DesktopHost::writeFile(const QString& path, const QByteArray& bytes, bool a
     append ? appendFile(path, bytes) : replaceFile(path, bytes);
 }
 
+Host::MediaOpener DesktopHost::mediaOpener() {
+    return backEndFunction<std::remove_pointer_t<MediaOpener>>(u"video"_s, "kestovarOpenMedia");
+}
+
 void DesktopHost::openUrl(const QString& url) {
     // The handler is started with the address as an argument; one with a scheme is never an option.
     const QUrl address = facts_.page.isEmpty() ? QUrl(url) : facts_.page.resolved(QUrl(url));

@@ -2,6 +2,7 @@
 
 // The host on a real Linux desktop. It needs a QApplication, whose event loop drives it.
 
+#include "desktop/AudioOutput.h"
 #include "desktop/DesktopWindow.h"
 #include "desktop/Machine.h"
 #include "desktop/ScreenSaver.h"
@@ -37,6 +38,8 @@ public:
     void chooseFile(const FileDialog& dialog,
                     std::function<void(std::optional<QString>)> onDone) override;
     void writeFile(const QString& path, const QByteArray& bytes, bool append) override;
+    void playAudio(AudioCallback callback) override { audio_.play(std::move(callback)); }
+    MediaOpener mediaOpener() override;
     void openUrl(const QString& url) override;
     void setIdleMode(const QString& mode) override;
     void log(const QString& line) override;
@@ -55,6 +58,7 @@ private:
     DesktopWindow window_;
     ScreenSaver screenSaver_;
     std::unique_ptr<GamePads> gamePads_;
+    AudioOutput audio_;
     std::unique_ptr<HttpClient> http_;
     std::vector<std::unique_ptr<QFileDialog>> dialogs_;
     QThreadPool workers_; // last: it waits for its threads, which post to alarm_

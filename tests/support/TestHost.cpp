@@ -2,9 +2,11 @@
 
 #include "core/Error.h"
 #include "core/Files.h"
+#include "runtime/audio/Sound.h"
 #include "runtime/loop/Keys.h"
 
 #include <QDir>
+#include <QLibrary>
 
 namespace kv {
 
@@ -99,9 +101,21 @@ bool TestHost::runNext(double deadline) {
     }
     if (!wake_ || wakeTime_ > deadline + kClockSlack)
         return false;
-    now_ = std::max(now_, wakeTime_);
+    moveClockTo(wakeTime_);
     std::exchange(wake_, nullptr)();
     return true;
+}
+
+void TestHost::moveClockTo(double time) {
+    const qint64 before = framesIn(now_);
+    now_ = std::max(now_, time);
+    if (!audio_ && !heard)
+        return;
+    std::vector<AudioFrame> output(framesIn(now_) - before);
+    if (audio_)
+        audio_(output);
+    if (heard)
+        heard->insert(heard->end(), output.begin(), output.end());
 }
 
 void TestHost::advance(double msecs) {
@@ -112,7 +126,7 @@ bool TestHost::advanceUntil(const std::function<bool()>& done, double limit) {
     const double deadline = now_ + limit;
     while (!done()) {
         if (!runNext(deadline)) {
-            now_ = std::max(now_, deadline);
+            moveClockTo(deadline);
             return done();
         }
     }
@@ -174,6 +188,15 @@ void TestHost::chooseFile(const FileDialog& dialog,
                           std::function<void(std::optional<QString>)> onDone) {
     dialogs.push_back(dialog);
     arrivals_.emplace_back([onDone, answer = dialogAnswer] { onDone(answer); });
+}
+
+Host::MediaOpener TestHost::mediaOpener() {
+    QLibrary library(QDir::cleanPath(folders_.modules + u"/../"_s + mediaBackEnd));
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    const QFunctionPointer opener = library.resolve("kestovarOpenMedia");
+    if (!opener)
+        throw Error(library.errorString(), Error::Kind::Io);
+    return reinterpret_cast<MediaOpener>(opener);
 }
 
 void TestHost::writeFile(const QString& path, const QByteArray& bytes, bool append) {

@@ -77,6 +77,7 @@ public:
 
     // Plugs in, unplugs or works game controllers.
     void setGameControllers(std::vector<GameController> controllers);
+    bool holdsAudioDevice() const { return bool(audio_); }
 
     // Writes a file into the application folder, and returns its native path.
     QString addFile(const QString& relativePath, const QByteArray& bytes) const;
@@ -95,6 +96,8 @@ public:
     void chooseFile(const FileDialog& dialog,
                     std::function<void(std::optional<QString>)> onDone) override;
     void writeFile(const QString& path, const QByteArray& bytes, bool append) override;
+    void playAudio(AudioCallback callback) override { audio_ = std::move(callback); }
+    MediaOpener mediaOpener() override;
     void openUrl(const QString& url) override { openedUrls += url; }
     void setIdleMode(const QString& mode) override { idleMode = mode; }
     void log(const QString& line) override { logged += line; }
@@ -105,14 +108,18 @@ public:
     std::map<QString, QByteArray> web;   // by address; any other fetch fails
     std::optional<QString> dialogAnswer; // nothing cancels
     std::function<bool(const QString& path)> failsWrite;
+    QString mediaBackEnd = u"video.so"_s; // the real one, beside the modules folder
 
     std::vector<FileDialog> dialogs;
     QStringList openedUrls, logged;
     QString idleMode;
     bool hasQuit = false;
+    // Once it is set, the audio device's output is added to it, silence included.
+    std::optional<std::vector<AudioFrame>> heard;
 
 private:
     bool runNext(double deadline);
+    void moveClockTo(double time);
 
     std::shared_ptr<QTemporaryDir> disk_;
     TestWindow window_;
@@ -122,6 +129,7 @@ private:
     double wakeTime_ = 0;
     std::function<void()> wake_;
     std::deque<std::function<void()>> arrivals_;
+    AudioCallback audio_;
     std::mt19937 random_{1};
 };
 

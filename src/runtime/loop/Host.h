@@ -6,6 +6,7 @@
 // every callback arrives there, between frames.
 
 #include "runtime/loop/GameController.h"
+#include "runtime/loop/AudioFrame.h"
 #include "runtime/loop/Window.h"
 
 #include <QDateTime>
@@ -16,6 +17,9 @@
 #include <optional>
 
 namespace kv {
+
+struct ByteSource;
+struct MediaFile;
 
 struct SystemFacts {
     // Its first three letters name the system: WIN, MAC, LNX, AND or IOS.
@@ -101,6 +105,15 @@ public:
                             std::function<void(std::optional<QString> path)> onDone) = 0;
     // Writes as replaceFile or appendFile does. Here so that a test can fill the disk.
     virtual void writeFile(const QString& path, const QByteArray& bytes, bool append) = 0;
+
+    // Has the audio device pull its samples from `callback`, the one callback that runs on another
+    // thread. Without a device it is pulled at the same pace, unheard. An empty one lets the device
+    // go; the callback before it is not running once this returns.
+    virtual void playAudio(AudioCallback callback) = 0;
+    // What opens videos and streamed sounds, on any thread. It is loaded at the first call, which
+    // fails with an Error where it is not installed.
+    using MediaOpener = void (*)(const ByteSource& source, MediaFile& file);
+    virtual MediaOpener mediaOpener() = 0;
 
     virtual void openUrl(const QString& url) = 0;
     // "keepAwake" or "normal".
