@@ -94,7 +94,7 @@ SoundPtr loadBytes(const QByteArray& mp3) {
     if (bytes.isEmpty())
         return nullptr;
     const MoviePtr movie = readMovie(bytes);
-    const EmbeddedSound* sound = movie->soundBySymbol(QString::fromLatin1(kClassName));
+    const MovieSound* sound = movie->soundBySymbol(QString::fromLatin1(kClassName));
     return sound ? decodeMp3(sound->data) : nullptr;
 }
 

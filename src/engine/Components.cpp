@@ -2,8 +2,10 @@
 
 #include "engine/Constants.h"
 #include "engine/MakeKvLib.h"
+#include "engine/Names.h"
 #include "engine/tags/DebugTags.h"
 #include "engine/tags/LetTags.h"
+#include "layers/VideoLayers.h"
 #include "runtime/loop/Host.h"
 #include "runtime/loop/Keys.h"
 
@@ -34,7 +36,7 @@ Settings::Uses Components::settingsUses() {
         store,
         marks,
         windowTags,
-        /* setGlobalVolume */ [](double) {},
+        /* setGlobalVolume */ std::bind_front(&Mixer::setVolume, &mixer),
         /* setChWait */ [this](double msecs) { textLayers->delay().setChWait(msecs); },
         /* redrawTextBacks */
         [this](double factor) { textLayers->foreachRedrawTxtLayBack(factor); },
@@ -70,6 +72,21 @@ LayerServices Components::layerServices() {
     };
 }
 
+void Components::addSound() {
+    sound.emplace(SoundMng::Needs{hTag, hScopeVal, [this] { store.flush(); }, stage, thread,
+                                  interpreter.step(), gateway, mixer, diagnostics.trace(),
+                                  [this] { return heldKeys.isSkipKeyDown(); }});
+    const auto applyStoredVolume = [this](auto&&...) {
+        const Value& volume = hScopeVal.sys.get(names::globalVolume);
+        mixer.setVolume(volume.isNullish() ? 1 : volume.toNumber());
+    };
+    applyStoredVolume();
+    if (facts.osName == u"AND") {
+        evlmMain.add(stage, events::deactivate, [this](Event&) { mixer.setVolume(0); });
+        evlmMain.add(stage, events::activate, applyStoredVolume);
+    }
+}
+
 void Components::complete() {
     flowTags.emplace(
         FlowTags::Uses{hTag, state, interpreter, scripts, events, marks, variables, hScopeVal.mp});
@@ -80,11 +97,13 @@ void Components::complete() {
     diagnostics.addBreadcrumb(u"5"_s);
 
     trans.emplace(layerServices(), overlay);
+    addSound();
     textLayers = &trans->layers().addPageClass<TextLayers>(u"txt"_s);
     text.emplace(TextTags::Uses{hTag, hScopeVal, facts, gateway, stage, thread, interpreter.step(),
                                 events, marks, log, *textLayers,
                                 /* fncCancelSkip */ [this] { waitTags->fncCancelSkip(); },
-                                /* loadAheadSnd */ [](const QStringList&) {}});
+                                std::bind_front(&SoundMng::loadAheadSnd, &*sound)});
+    trans->layers().addPageClass<VideoLayers>(u"mov"_s, mixer);
     interpreter.setTextOutput(*text);
     waitTags.emplace(WaitTags::Uses{hTag, hScopeVal, state, thread, interpreter, events, *eventTags,
                                     marks, diagnostics, *text, stage,

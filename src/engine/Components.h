@@ -21,6 +21,7 @@
 #include "layers/Trans.h"
 #include "runtime/display/Stage.h"
 #include "script/MessageLog.h"
+#include "sound/SoundMng.h"
 
 namespace kv {
 
@@ -54,6 +55,7 @@ struct Components {
     DebugOverlay overlay{stage};
     Diagnostics diagnostics;
     Gateway gateway{loop, facts, hScopeVal.sys, diagnostics.trace()};
+    Mixer mixer{loop};
     Store store{hScopeVal, diagnostics.trace()};
     ReadMarks marks{state, store, hScopeVal.tmp};
     ScriptCache scripts{gateway, facts, diagnostics};
@@ -64,6 +66,7 @@ struct Components {
 
     std::optional<FlowTags> flowTags;
     std::optional<EventTags> eventTags;
+    std::optional<SoundMng> sound;
     std::optional<Trans> trans;
     TextLayers* textLayers = nullptr; // the layer manager's
     std::optional<TextTags> text;
@@ -76,6 +79,7 @@ struct Components {
 private:
     Settings::Uses settingsUses();
     LayerServices layerServices();
+    void addSound();
 };
 
 } // namespace kv

@@ -26,7 +26,6 @@ inline constexpr Key windowY = u"const.flash.display.Stage.nativeWindow.y";
 inline constexpr Key scriptFn = u"const.kv.scriptFn";
 inline constexpr Key scriptIdx = u"const.kv.scriptIdx";
 inline constexpr Key mesLayer = u"const.kv.mesLayer";
-inline constexpr Key fnBgm = u"const.kv.fnBgm";
 
 // tmp
 inline constexpr Key tagLEnabled = u"kv.tagL.enabled";

@@ -9,6 +9,7 @@
 #include "runtime/loop/Host.h"
 #include "script/Attributes.h"
 #include "script/MessageLog.h"
+#include "sound/SoundVariables.h"
 
 namespace kv {
 
@@ -28,7 +29,7 @@ bool Settings::clearvar(Table&) {
     uses_.store.releaseSaveScope();
     Table& save = uses_.scopes.save;
     save = {{names::mesLayer, save.text(names::mesLayer)},
-            {names::fnBgm, save.text(names::fnBgm)},
+            {kFnBgm, save.text(kFnBgm)},
             {kLogSwitch, save.get(kLogSwitch).toBoolean()},
             {kLogVariable, save.text(kLogVariable)}};
     return false;

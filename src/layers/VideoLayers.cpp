@@ -1,24 +1,24 @@
 #include "layers/VideoLayers.h"
 
-#include "core/Error.h"
 #include "layers/MovLayer.h"
 
 namespace kv {
 
 VideoLayers::VideoLayers(LayerStack& stack, Mixer& mixer) : stack_(stack), mixer_(mixer) {
     TagTable& hTag = stack.context().hTag;
-    const std::pair<QString, bool (MovLayer::*)(Table&)> tags[] = {
-        {u"wv"_s, &MovLayer::wv},
-        {u"pausevideo"_s, &MovLayer::pausevideo},
-        {u"resumevideo"_s, &MovLayer::resumevideo},
-        {u"toggle_pausevideo"_s, &MovLayer::toggle_pausevideo},
-        {u"seekvideo"_s, &MovLayer::seek}};
+    const std::pair<Key, bool (MovLayer::*)(Table&)> tags[] = {
+        {u"wv", &MovLayer::wv},
+        {u"pausevideo", &MovLayer::pausevideo},
+        {u"resumevideo", &MovLayer::resumevideo},
+        {u"toggle_pausevideo", &MovLayer::toggle_pausevideo},
+        {u"seekvideo", &MovLayer::seek}};
     for (const auto& tag : tags)
-        hTag.set(tag.first,
-                 [this, tag](Table& hArg) { return (pageFor(hArg, tag.first).*tag.second)(hArg); });
+        hTag.set(tag.first, [this, handler = tag.second](Table& hArg) {
+            return (pageFor(hArg).*handler)(hArg);
+        });
     hTag.set(u"rewindvideo", [this](Table& hArg) {
         hArg.set(u"offset", 0);
-        return pageFor(hArg, u"rewindvideo"_s).seek(hArg);
+        return pageFor(hArg).seek(hArg);
     });
 }
 
@@ -31,12 +31,9 @@ void VideoLayers::layerAdded(Pages& layer) {
         strMovlay = layer.name();
 }
 
-MovLayer& VideoLayers::pageFor(Table& hArg, const QString& tag) const {
-    Pages& layer = stack_.argChk_layer(hArg, strMovlay);
+MovLayer& VideoLayers::pageFor(Table& hArg) const {
     hArg.set(u"page", u"fore");
-    if (auto* page = dynamic_cast<MovLayer*>(&layer.fore()))
-        return *page;
-    throw Raised(u"[%1] %2はMovLayerではありません"_s.arg(tag, layer.name()));
+    return stack_.getPageAs<MovLayer>(hArg, strMovlay, className());
 }
 
 } // namespace kv

@@ -19,7 +19,7 @@ public:
     void layerAdded(Pages& layer) override;
 
 private:
-    MovLayer& pageFor(Table& hArg, const QString& tag) const;
+    MovLayer& pageFor(Table& hArg) const;
 
     LayerStack& stack_;
     Mixer& mixer_;

@@ -41,22 +41,19 @@ SoundMng::SoundMng(Needs needs) : needs_(std::move(needs)) {
 }
 
 void SoundMng::defineTags() {
-    const std::pair<Key, bool (SoundMng::*)(Table&)> tags[] = {
-        {u"playse", &SoundMng::playse},
-        {u"playbgm", &SoundMng::playbgm},
-        {u"stopse", &SoundMng::stopse},
-        {u"stopbgm", &SoundMng::stopbgm},
-        {u"stop_allse", &SoundMng::stop_allse},
-        {u"fadese", &SoundMng::fadese},
-        {u"fadeoutse", &SoundMng::fadeoutse},
-        {u"fadeoutbgm", &SoundMng::fadeoutbgm},
-        {u"stopfadese", &SoundMng::stopfadese},
-        {u"volume", &SoundMng::volume},
-        {u"xchgbuf", &SoundMng::xchgbuf},
-        {u"wf", &SoundMng::wf},
-        {u"ws", &SoundMng::ws}};
-    for (const auto& [name, handler] : tags)
-        needs_.hTag.set(name, std::bind_front(handler, this));
+    needs_.hTag.set(this, {{u"playse", &SoundMng::playse},
+                           {u"playbgm", &SoundMng::playbgm},
+                           {u"stopse", &SoundMng::stopse},
+                           {u"stopbgm", &SoundMng::stopbgm},
+                           {u"stop_allse", &SoundMng::stop_allse},
+                           {u"fadese", &SoundMng::fadese},
+                           {u"fadeoutse", &SoundMng::fadeoutse},
+                           {u"fadeoutbgm", &SoundMng::fadeoutbgm},
+                           {u"stopfadese", &SoundMng::stopfadese},
+                           {u"volume", &SoundMng::volume},
+                           {u"xchgbuf", &SoundMng::xchgbuf},
+                           {u"wf", &SoundMng::wf},
+                           {u"ws", &SoundMng::ws}});
     needs_.hTag.set(u"fadebgm", [this](Table& hArg) { return fadese(onBgm(hArg)); });
     needs_.hTag.set(u"wb", [this](Table& hArg) { return wf(onBgm(hArg)); });
     needs_.hTag.set(u"wl", [this](Table& hArg) { return ws(onBgm(hArg)); });

@@ -9,7 +9,6 @@
 
 namespace kv {
 
-inline constexpr Key kGlobalVolume = u"flash.media.SoundMixer.soundTransform.volume";
 inline constexpr Key kFnBgm = u"const.kv.fnBgm";
 inline constexpr Key kLoopingBuffers = u"const.kv.bufs_lp_play";
 

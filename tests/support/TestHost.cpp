@@ -191,7 +191,7 @@ void TestHost::chooseFile(const FileDialog& dialog,
 }
 
 Host::MediaOpener TestHost::mediaOpener() {
-    QLibrary library(QDir::cleanPath(folders_.modules + u"/../"_s + mediaBackEnd));
+    QLibrary library(QString::fromUtf8(KESTOVAR_BINARY_DIR "/lib/kestovar/") + mediaBackEnd);
     library.setLoadHints(QLibrary::PreventUnloadHint);
     const QFunctionPointer opener = library.resolve("kestovarOpenMedia");
     if (!opener)

@@ -108,7 +108,7 @@ public:
     std::map<QString, QByteArray> web;   // by address; any other fetch fails
     std::optional<QString> dialogAnswer; // nothing cancels
     std::function<bool(const QString& path)> failsWrite;
-    QString mediaBackEnd = u"video.so"_s; // the real one, beside the modules folder
+    QString mediaBackEnd = u"video.so"_s; // the real one, from the build
 
     std::vector<FileDialog> dialogs;
     QStringList openedUrls, logged;

@@ -1,5 +1,6 @@
 #include "core/Error.h"
 #include "desktop/GamePads.h"
+#include "desktop/SdlLock.h"
 
 #include <SDL.h>
 
@@ -51,6 +52,7 @@ std::vector<GameController::Control> controlsOf(SDL_Joystick* stick) {
 class SdlGamePadReader : public GamePadReader {
 public:
     SdlGamePadReader() {
+        const std::scoped_lock lock(sdlSubsystemMutex);
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // SDL has no window of ours, so to it we are always in the background.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -60,6 +62,7 @@ public:
 
     ~SdlGamePadReader() override {
         open_.clear();
+        const std::scoped_lock lock(sdlSubsystemMutex);
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
 

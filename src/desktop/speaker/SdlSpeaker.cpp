@@ -1,4 +1,5 @@
 #include "desktop/AudioOutput.h"
+#include "desktop/SdlLock.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -7,18 +8,19 @@ namespace kv {
 
 namespace {
 
+void ignore(const char*, int, const char*, int, const char*, ...) {}
+
 // On a machine without a card, ALSA would write a page of complaints among the game's trace lines.
 void silenceAlsa() {
-    using Handler = void(const char*, int, const char*, int, const char*, ...);
-    static Handler* const ignore = [](const char*, int, const char*, int, const char*, ...) {};
     if (void* const setHandler = dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler"))
-        reinterpret_cast<int (*)(Handler*)>(setHandler)(ignore);
+        reinterpret_cast<int (*)(decltype(&ignore))>(setHandler)(ignore);
 }
 
 class SdlSpeaker final : public Speaker {
 public:
     explicit SdlSpeaker(AudioCallback callback) : callback_(std::move(callback)) {
         silenceAlsa();
+        const std::scoped_lock lock(sdlSubsystemMutex);
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         started_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         const SDL_AudioSpec format{
@@ -41,6 +43,7 @@ public:
     ~SdlSpeaker() override {
         if (isOpen())
             SDL_CloseAudioDevice(device_);
+        const std::scoped_lock lock(sdlSubsystemMutex);
         if (started_)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }

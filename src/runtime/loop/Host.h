@@ -5,8 +5,8 @@
 // a virtual clock, or play it as a phone would. All of it is called on the display thread, and
 // every callback arrives there, between frames.
 
-#include "runtime/loop/GameController.h"
 #include "runtime/loop/AudioFrame.h"
+#include "runtime/loop/GameController.h"
 #include "runtime/loop/Window.h"
 
 #include <QDateTime>
