@@ -10,6 +10,7 @@
 #include "support/Media.h"
 #include "support/TestHost.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
 

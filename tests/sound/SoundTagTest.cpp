@@ -155,7 +155,7 @@ TEST_F(SoundTags, BuffersKeepTheLoopingListAndCanBeExchanged) {
 TEST_F(SoundTags, AButtonsSoundIsLoadedAheadAndPlaysInItsOwnBuffer) {
     game.addPicture(u"b"_s, {90, 30}, Qt::red);
     game.play(u"[add_lay layer=t class=txt][lay layer=t visible=true][volume buf=SYS volume=0.5]"
-              "[button pic=b left=0 top=0 label=*hit clickse=short][s]\n*hit\n[s]"_s);
+              "[button page=fore pic=b left=0 top=0 label=*hit clickse=short][s]\n*hit\n[s]"_s);
     game.finish();
     ASSERT_TRUE(QFile::remove(game.host.folders().application + u"/files/short.ogg"_s));
     game.click({10, 10});

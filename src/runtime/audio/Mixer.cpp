@@ -80,6 +80,9 @@ void Mixer::tidy() {
     std::erase_if(voices_, [](const auto& voice) { return voice->isOver(); });
     if (voices_.empty() && std::exchange(holdsDevice_, false))
         loop_.host().playAudio(nullptr);
+    // A device that is slow to open has yet to let go of these.
+    if (std::ranges::any_of(voices_, [](const auto& voice) { return voice->stopped_.load(); }))
+        tidyTimer_.start(kLingerMsecs);
 }
 
 void Mixer::mix(std::span<AudioFrame> out) {
