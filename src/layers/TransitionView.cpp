@@ -10,30 +10,14 @@
 namespace kv {
 namespace {
 
-// Few enough for the strip to stay in the processor's cache on its way to the screen.
-constexpr int kStripRows = 8;
-
-#if defined(__x86_64__)
-#define KV_ALSO_FOR_AVX2 [[gnu::target_clones("avx2", "default")]]
-#else
-#define KV_ALSO_FOR_AVX2
-#endif
-
-constexpr int kLanes = 8;
-using Channels = std::uint16_t __attribute__((vector_size(kLanes * sizeof(QRgb))));
-
-// Every other channel is worked on at a time, each with 16 bits of room.
-[[gnu::always_inline]] inline void mixLanes(QRgb* out, const QRgb* from, const QRgb* to,
-                                            const MixWeight* weights, int count) {
-    Channels a{}, b{}, weight{};
+[[gnu::always_inline]] inline void mixSome(QRgb* out, const QRgb* from, const QRgb* to,
+                                           const MixWeight* weights, int count) {
+    PixelLanes mixed{}, other{}, shares{};
     const std::size_t bytes = std::size_t(count) * sizeof(QRgb);
-    std::memcpy(&a, from, bytes);
-    std::memcpy(&b, to, bytes);
-    std::memcpy(&weight, weights, bytes);
-    const Channels rest = 256 - weight;
-    const Channels even = (a & 0xFF) * rest + (b & 0xFF) * weight + 128;
-    const Channels odd = (a >> 8) * rest + (b >> 8) * weight + 128;
-    const Channels mixed = (even >> 8) | (odd & 0xFF00);
+    std::memcpy(&mixed, from, bytes);
+    std::memcpy(&other, to, bytes);
+    std::memcpy(&shares, weights, bytes);
+    mixLanes(mixed, other, shares);
     std::memcpy(out, &mixed, bytes);
 }
 
@@ -41,13 +25,23 @@ KV_ALSO_FOR_AVX2 void mixRow(QRgb* out, const QRgb* from, const QRgb* to, const 
                              int count) {
     int x = 0;
     for (; x + kLanes <= count; x += kLanes)
-        mixLanes(out + x, from + x, to + x, weights + x, kLanes);
+        mixSome(out + x, from + x, to + x, weights + x, kLanes);
     for (; x < count; ++x)
-        mixLanes(out + x, from + x, to + x, weights + x, 1);
+        mixSome(out + x, from + x, to + x, weights + x, 1);
 }
 
 const QRgb* pixelAt(const QImage& image, QPoint point) {
     return reinterpret_cast<const QRgb*>(image.constScanLine(point.y())) + point.x();
+}
+
+// The painter's image, if to draw on it now is no more than to copy pixels into a rectangle.
+QImage* plainTargetOf(const QPainter& painter) {
+    auto* image = dynamic_cast<QImage*>(painter.device());
+    const bool plain = image && image->format() == QImage::Format_RGB32 &&
+                       painter.transform().isIdentity() && painter.opacity() == 1 &&
+                       painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                       painter.clipRegion().rectCount() <= 1;
+    return plain ? image : nullptr;
 }
 
 } // namespace
@@ -82,19 +76,22 @@ void TransitionView::paintContent(QPainter& painter) const {
     if (painter.hasClipping())
         area &= painter.clipBoundingRect().toAlignedRect();
 
-    QImage strip(area.width(), kStripRows, QImage::Format_RGB32);
     std::vector<MixWeight> weights(std::size_t(size_.width()), mixWeightOf(fade_));
-    for (int top = area.top(); top <= area.bottom(); top += kStripRows) {
-        const int rows = std::min(kStripRows, area.bottom() + 1 - top);
-        for (int row = 0; row < rows; ++row) {
-            const QPoint start(area.left(), top + row);
+    const auto mixInto = [&](QImage& target, QPoint origin) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
             if (wipe_)
-                wipe_->weights(start.y(), weights.data());
-            mixRow(reinterpret_cast<QRgb*>(strip.scanLine(row)), pixelAt(before_, start),
-                   pixelAt(after_, start), weights.data() + start.x(), area.width());
+                wipe_->weights(y, weights.data());
+            const QPoint start(area.left(), y);
+            mixRow(reinterpret_cast<QRgb*>(target.scanLine(y - origin.y())) + (start - origin).x(),
+                   pixelAt(before_, start), pixelAt(after_, start), weights.data() + start.x(),
+                   area.width());
         }
-        painter.drawImage(area.left(), top, strip, 0, 0, area.width(), rows);
-    }
+    };
+    if (QImage* screen = plainTargetOf(painter); screen && screen->rect().contains(area))
+        return mixInto(*screen, {});
+    QImage mixed(area.size(), QImage::Format_RGB32);
+    mixInto(mixed, area.topLeft());
+    painter.drawImage(area.topLeft(), mixed);
 }
 
 } // namespace kv

@@ -1,8 +1,7 @@
 #pragma once
 
 // What the player sees during a transition: a mixture of two opaque pictures. It is worked out
-// while it is painted, a few rows at a time, so each frame reads both pictures once and writes the
-// screen once.
+// while it is painted, so each frame reads both pictures once and writes the screen once.
 
 #include "runtime/display/DisplayObject.h"
 

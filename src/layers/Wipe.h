@@ -3,6 +3,8 @@
 // How far a wipe has come at each pixel. All pixels with one value in the rule picture fare alike,
 // so the state of a wipe is 256 numbers, and a frame is one look-up and one blend per pixel.
 
+#include "runtime/display/PixelLanes.h"
+
 #include <QImage>
 
 #include <array>
@@ -11,12 +13,9 @@
 
 namespace kv {
 
-// How much of the new picture shows, from 0 to 256, in both halves: the form that a blend of two
-// channels at a time can use as it is.
-using MixWeight = std::uint32_t;
-
+// From 0 to 255, with both ends exact.
 constexpr MixWeight mixWeightOf(std::uint8_t coverage) {
-    return MixWeight(coverage + (coverage >> 7)) * 0x10001;
+    return MixWeight(coverage + (coverage >> 7)) * kInBothHalves;
 }
 
 class Wipe {
@@ -28,7 +27,7 @@ public:
     // One frame, at this fraction of the time. A soft edge builds on the frames before it.
     void advanceTo(double fraction);
 
-    // For one whole row.
+    // How much of the new picture shows, for one whole row.
     void weights(int y, MixWeight* out) const;
 
 private:

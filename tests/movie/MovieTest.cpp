@@ -84,6 +84,21 @@ TEST_F(Movies, DrawPicturesFillsStrokesMasksAndTintsHoweverCompressed) {
     }
 }
 
+TEST_F(Movies, DrawCurvesWithRadialFillsAndTheNewestStrokes) {
+    // An arch from (0, 50) over (50, 0) to (100, 50), closed by a straight edge.
+    BitWriter arch;
+    arch.u16(1).rect({-5, -5, 110, 60}).rect({0, 0, 100, 50}).u8(0);
+    arch.u8(1).u8(0x12).matrix({50, 40}, 400 / 16384.0).u8(2);
+    arch.u8(128).color(Qt::red).u8(128).color(Qt::blue);
+    arch.u8(1).u16(80).bits(4, 0b0110).bits(12, 0).u16(3 << 8).color(Qt::green).u8(0x11);
+    arch.bits(6, 0b1101).bits(5, 12).bits(12, 0).bits(12, 1000).bits(2, 3);
+    arch.bits(2, 2).bits(4, 11).bits(13, 1000).bits(13, -2000).bits(13, 1000).bits(13, 2000);
+    arch.bits(2, 3).bits(4, 11).bits(2, 0).bits(13, -2000).bits(6, 0);
+    show(MovieWriter().record(83, arch).put(1, 1).frame().file());
+    EXPECT_EQ((std::array{shown(50, 35), shown(50, 20), shown(50, 0), shown(50, 51), shown(5, 5)}),
+              (std::array{kRed, kBlue, kGreen, kGreen, 0u}));
+}
+
 TEST_F(Movies, PlayLoopAndJumpWhileNestedClipsKeepTheirOwnTime) {
     MovieWriter movie;
     movie.shape(1, {0, 0, 10, 10}, Qt::red);

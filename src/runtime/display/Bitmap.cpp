@@ -1,6 +1,7 @@
 #include "runtime/display/Bitmap.h"
 
 #include "runtime/display/Pixels.h"
+#include "runtime/display/TurnedPicture.h"
 
 #include <QPainter>
 
@@ -30,9 +31,14 @@ void Bitmap::paintContent(QPainter& painter) const {
     }
     const double scale = std::max(std::hypot(transform.m11(), transform.m12()),
                                   std::hypot(transform.m21(), transform.m22()));
+    const QImage& picture = transform.isAffine() ? imageForScale(scale) : image_;
+    const QTransform enlarged = QTransform::fromScale(double(image_.width()) / picture.width(),
+                                                      double(image_.height()) / picture.height());
+    if (!keepsAxes(transform) && drawTurnedPicture(painter, picture, enlarged * transform))
+        return;
     // Soft edges on an upright picture would let the background through between two that touch.
     painter.setRenderHint(QPainter::Antialiasing, !keepsAxes(transform));
-    painter.drawImage(QRectF(image_.rect()), transform.isAffine() ? imageForScale(scale) : image_);
+    painter.drawImage(QRectF(image_.rect()), picture);
     painter.setRenderHint(QPainter::Antialiasing);
 }
 
