@@ -6,8 +6,8 @@
 #include "desktop/GamePads.h"
 #include "desktop/HttpClient.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
+#include <QProcess>
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -122,7 +122,8 @@ Host::MediaOpener DesktopHost::mediaOpener() {
 void DesktopHost::openUrl(const QString& url) {
     // The handler is started with the address as an argument; one with a scheme is never an option.
     const QUrl address = facts_.page.isEmpty() ? QUrl(url) : facts_.page.resolved(QUrl(url));
-    if (address.isRelative() || !QDesktopServices::openUrl(address))
+    if (address.isRelative() ||
+        !QProcess::startDetached(u"xdg-open"_s, {address.toString(QUrl::FullyEncoded)}))
         log(u"Cannot open "_s + url);
 }
 

@@ -3,7 +3,9 @@
 #include "engine/Constants.h"
 #include "engine/MakeKvLib.h"
 #include "engine/Names.h"
+#include "engine/Variants.h"
 #include "engine/tags/DebugTags.h"
+#include "engine/tags/GestureTags.h"
 #include "engine/tags/LetTags.h"
 #include "layers/VideoLayers.h"
 #include "runtime/loop/Host.h"
@@ -18,8 +20,10 @@ Components::Components(Sprite& root, PseudoThread& thread)
       events({thread, interpreter, state, hTag, hScopeVal.tmp, marks, stage}),
       windowTags({hTag, hScopeVal, stage, facts, store,
                   [this] {
-                      if (trans)
-                          trans->resizeCache();
+                      if (!trans)
+                          return;
+                      trans->resizeCache();
+                      trans->redrawCover();
                   }}),
       settings(settingsUses()) {}
 
@@ -69,6 +73,7 @@ LayerServices Components::layerServices() {
                            Table hArg) { return events.addEvent(target, type, {std::move(hArg)}); },
         .addEventIf = std::bind_front(&ScriptEvents::addEventIf, &events),
         .isSkipKeyDown = [this] { return heldKeys.isSkipKeyDown(); },
+        .rsvBtnEvt4GameBtn = std::bind_front(&GameInput::rsvBtnEvt4GameBtn, &gameInput),
     };
 }
 
@@ -88,9 +93,16 @@ void Components::addSound() {
 }
 
 void Components::complete() {
+    if (isPlayedByTouch(facts, host.facts())) {
+        events.enMDownTap = KvTouchEvent::KV_TAP;
+        events.enClickTap = events::click;
+    }
     flowTags.emplace(
         FlowTags::Uses{hTag, state, interpreter, scripts, events, marks, variables, hScopeVal.mp});
     eventTags.emplace(hTag, events, stage, facts);
+    eventTags->addNamedEvent(u"gamestick"_s, &gameInput.shpEvtGameStick, events::change);
+    eventTags->addNamedEvent(u"gamebuttons"_s, &gameInput.shpEvtGameBtn, events::change);
+    addGestureTags(hTag, events, stage, hScopeVal.tmp);
     addLetTags(hTag, variables);
     addDebugTags(hTag, hScopeVal, state, diagnostics.trace());
     defineSystemConstants(hScopeVal.tmp, facts, stage);
@@ -108,6 +120,8 @@ void Components::complete() {
     waitTags.emplace(WaitTags::Uses{hTag, hScopeVal, state, thread, interpreter, events, *eventTags,
                                     marks, diagnostics, *text, stage,
                                     gateway.config().debugInitTime});
+    systemTags.emplace(
+        SystemTags::Uses{hTag, hScopeVal.tmp, stage, facts, descriptor, state, trans->layers()});
     diagnostics.addBreadcrumb(u"5.1"_s);
 
     settings.installTriggers();
@@ -116,6 +130,7 @@ void Components::complete() {
     plugins.emplace(PluginHost::Uses{hTag, hScopeVal.tmp, hPlugin, stage, gateway, facts,
                                      trans->layers(), textLayers->textContext().glyphCheck,
                                      diagnostics, lib});
+    disableUnavailableTags(hTag, facts, host.facts());
 }
 
 void Components::listenToPlayer() {
@@ -130,6 +145,14 @@ void Components::listenToPlayer() {
             event.preventDefault();
     });
     heldKeys.listenTo(stage);
+    evlmMain.add(events, events::aboutToWait, [this](Event&) { gameInput.reserveGameInput(); });
+
+    rotation.emplace(
+        ScreenRotation::Uses{root, facts, gateway.config(), hScopeVal.tmp, events, *trans});
+    if (events.enMDownTap == KvTouchEvent::KV_TAP)
+        tapStateMng.emplace(stage);
+    if (facts.isAIR && facts.osName == u"AND")
+        settings.silenceInBackground(stage, evlmMain);
 }
 
 } // namespace kv

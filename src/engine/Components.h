@@ -10,14 +10,18 @@
 #include "engine/Interpreter.h"
 #include "engine/PluginHost.h"
 #include "engine/ReadMarks.h"
+#include "engine/ScreenRotation.h"
 #include "engine/ScriptCache.h"
 #include "engine/Settings.h"
 #include "engine/Store.h"
 #include "engine/tags/FlowTags.h"
+#include "engine/tags/SystemTags.h"
 #include "engine/tags/TextTags.h"
 #include "engine/tags/WaitTags.h"
 #include "engine/tags/WindowTags.h"
+#include "input/GameInput.h"
 #include "input/HeldKeys.h"
+#include "input/TapStateMng.h"
 #include "layers/Trans.h"
 #include "runtime/display/Stage.h"
 #include "script/MessageLog.h"
@@ -50,6 +54,7 @@ struct Components {
     MessageLog log{hScopeVal};
     ScriptState state;
     HeldKeys heldKeys;
+    GameInput gameInput{loop, hScopeVal.tmp};
     PluginTable hPlugin;
 
     DebugOverlay overlay{stage};
@@ -71,9 +76,12 @@ struct Components {
     TextLayers* textLayers = nullptr; // the layer manager's
     std::optional<TextTags> text;
     std::optional<WaitTags> waitTags;
+    std::optional<SystemTags> systemTags;
     KvLibPtr lib;
     std::optional<PluginHost> plugins;
 
+    std::optional<ScreenRotation> rotation;
+    std::optional<TapStateMng> tapStateMng;
     EventListenerMng evlmMain;
 
 private:

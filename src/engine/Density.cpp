@@ -38,17 +38,19 @@ void detectHighDensity(RunFacts& facts, Host& host, const Descriptor& descriptor
     }
 }
 
-void fitToScreen(RunFacts& facts, Host& host, QSizeF screen, QSizeF logical) {
-    const bool isDesktop = facts.osName == u"WIN" || facts.osName == u"MAC";
-    if (isDesktop ? !host.facts().hasNativeWindow : facts.osName != u"AND")
-        return;
-    const QSizeF content = isDesktop ? QSizeF(host.window().size()) : logical;
-    const double rate =
+void scaleToFit(RunFacts& facts, QSizeF screen, QSizeF content) {
+    facts.retinaRate =
         std::min(screen.width() / content.width(), screen.height() / content.height());
-    if (isDesktop && rate >= 1)
-        return;
-    facts.retinaRate = rate;
-    facts.isRetina = rate != 1;
+    facts.isRetina = facts.retinaRate != 1;
+}
+
+void fitToScreen(RunFacts& facts, Host& host, QSizeF screen, QSizeF logical) {
+    const QSizeF window = host.window().size();
+    if (facts.osName == u"AND")
+        scaleToFit(facts, screen, logical);
+    else if ((facts.osName == u"WIN" || facts.osName == u"MAC") && host.facts().hasNativeWindow &&
+             window.boundedTo(screen) != window)
+        scaleToFit(facts, screen, window);
 }
 
 } // namespace kv

@@ -22,10 +22,6 @@ void MainThread::init(Sprite& root, const QString& workPath, const QString& cfg)
     c.facts.isAIR = system.playerType == u"Desktop";
     c.facts.osName = system.version.left(3);
     c.facts.swfVersion = system.contentVersion;
-    c.hScopeVal.tmp.merge({{u"const.kv.gameinp.enabled", false},
-                           {u"const.kv.gameinp.count", 0},
-                           {u"const.kv.gameinp.stick", 5},
-                           {u"const.kv.gameinp.buttons", u""}});
     c.diagnostics.addBreadcrumb(c.facts.osName);
     c.gateway.setWorkPath(workPath);
     c.loop.setHurried(true);
@@ -94,10 +90,8 @@ void MainThread::openWindow(bool isFirstBoot) {
                             {u"centering", isFirstBoot},
                             {u"x", c.hScopeVal.sys.get(names::windowX)},
                             {u"y", c.hScopeVal.sys.get(names::windowY)}});
-    if (config.bgColor) {
-        c.facts.uiBgColor |= *config.bgColor;
-        c.root.fillRect(QRect({}, c.stage.size()), QColor::fromRgb(c.facts.uiBgColor));
-    }
+    c.facts.uiBgColor |= config.bgColor.value_or(0);
+    drawBgColor(c.root, config);
 }
 
 void MainThread::run() {

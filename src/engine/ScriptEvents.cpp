@@ -68,7 +68,12 @@ void ScriptEvents::evtfncWait() {
     for (const EventTable* table : {hEvt1Time.get(), &hEvtGlobal})
         for (const EventTable::Entry& entry : table->entries())
             arm(entry);
+    waiting_ = true;
     dispatch(events::waiting);
+}
+
+bool ScriptEvents::isWaiting() const {
+    return waiting_ && uses_.thread.state() == PseudoThread::State::Waiting;
 }
 
 void ScriptEvents::arm(const EventTable::Entry& entry) {
@@ -76,6 +81,7 @@ void ScriptEvents::arm(const EventTable::Entry& entry) {
     if (!target)
         return;
     uses_.thread.event(*target, entry.type, [this, registration = entry.latest](Event& event) {
+        waiting_ = false;
         uses_.interpreter.perform([&] {
             registration->fnc ? registration->fnc(event, *registration) : doEventFnc(*registration);
         });

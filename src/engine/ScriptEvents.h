@@ -45,6 +45,8 @@ public:
 
     // Makes the script wait for its events. The tag that calls this returns true.
     void evtfncWait();
+    // From evtfncWait() until something wakes the script.
+    bool isWaiting() const;
     // For a registration's `fnc`, which must end in one of these two or in evtfncWait().
     void doEventFnc(const Registration& registration);
     void fireNamed(EventType type, const QString& name);
@@ -72,6 +74,7 @@ private:
 
     Uses uses_;
     EventTable hEvtGlobal;
+    bool waiting_ = false;
 };
 
 } // namespace kv

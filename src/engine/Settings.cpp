@@ -6,6 +6,7 @@
 #include "engine/ReadMarks.h"
 #include "engine/Store.h"
 #include "engine/tags/WindowTags.h"
+#include "runtime/display/InputEvents.h"
 #include "runtime/loop/Host.h"
 #include "script/Attributes.h"
 #include "script/MessageLog.h"
@@ -58,6 +59,13 @@ bool Settings::clearsysvar(Table&) {
     uses_.marks.reload();
     uses_.store.flush();
     return false;
+}
+
+void Settings::silenceInBackground(EventDispatcher& stage, EventListenerMng& keeper) {
+    keeper.add(stage, events::deactivate, [this](Event&) { uses_.setGlobalVolume(0); });
+    keeper.add(stage, events::activate, [this](Event&) {
+        uses_.setGlobalVolume(argChk_Num(uses_.scopes.sys, names::globalVolume, 1));
+    });
 }
 
 void Settings::installTriggers() {

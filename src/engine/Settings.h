@@ -3,6 +3,7 @@
 // The variables that steer the engine: their defaults, the write triggers that give each its type
 // and apply it, and the two tags that reset a scope.
 
+#include "runtime/loop/EventListenerMng.h"
 #include "script/TagTable.h"
 #include "script/Variables.h"
 
@@ -38,6 +39,8 @@ public:
 
     // Also gives the flags of a run their first values.
     void installTriggers();
+    // Keeps the game silent while the application is not the active one.
+    void silenceInBackground(EventDispatcher& stage, EventListenerMng& keeper);
 
 private:
     bool clearvar(Table& hArg);

@@ -128,15 +128,17 @@ void Trans::redrawCover(bool rotated) {
     if (!sprCover->visible() || facts.osName == u"WIN" || facts.osName == u"MAC")
         return;
 
-    const auto fill = [&](QRectF bar) {
-        sprCover->fillRect(rotated ? QRectF(bar.y(), bar.x(), bar.height(), bar.width()) : bar,
-                           Qt::black);
+    const auto fill = [&](QRect bar) {
+        // Whichever way the host counts its screen, the stage itself is never covered.
+        const QRegion turned = rotated ? QRect(bar.y(), bar.x(), bar.height(), bar.width()) : bar;
+        for (const QRect part : turned - QRect(0, 0, facts.stageW, facts.stageH))
+            sprCover->fillRect(part, Qt::black);
     };
     sprCover->clearDrawing();
     if (spareW > 0)
-        fill(QRectF(facts.stageW, 0, spareW, screen.height()));
+        fill(QRect(facts.stageW, 0, spareW, screen.height()));
     if (spareH > 0)
-        fill(QRectF(0, facts.stageH, screen.width(), spareH));
+        fill(QRect(0, facts.stageH, screen.width(), spareH));
 }
 
 } // namespace kv

@@ -14,8 +14,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kLargestSide = 16384;
-
 std::optional<double> finiteNumber(Table& hArg, Key name) {
     if (hArg.text(name).isEmpty())
         return std::nullopt;
@@ -25,9 +23,9 @@ std::optional<double> finiteNumber(Table& hArg, Key name) {
 
 std::optional<int> side(Table& hArg, Key name) {
     const auto length = finiteNumber(hArg, name);
-    if (length && (*length < 1 || *length > kLargestSide))
+    if (length && (*length < 1 || *length > Stage::kLongestSide))
         throw Raised(u"[window] %1【%2】は1から%3までで指定して下さい"_s.arg(
-            name.view(), numberToText(*length), QString::number(kLargestSide)));
+            name.view(), numberToText(*length), QString::number(Stage::kLongestSide)));
     return length;
 }
 
