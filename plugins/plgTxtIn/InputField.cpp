@@ -220,7 +220,7 @@ void InputField::paintContent(QPainter& painter) const {
     if (editing_)
         painter.fillRect(boxOf(editor_.selectionStart(), editor_.selectionEnd()),
                          QColor::fromRgba(kSelection));
-    font().draw(painter, boxOf(0, 0).topLeft(), shownText());
+    font().draw(painter, boxOf(0, 0).topLeft(), shownText(), style_.color);
 
     const QRectF composed = boxOf(editor_.caret(), editor_.caret() + composing_.size());
     painter.fillRect(QRectF(composed.left(), composed.bottom(), composed.width(), 1), style_.color);

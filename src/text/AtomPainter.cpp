@@ -18,16 +18,10 @@ QColor withAlpha(QRgb rgb, double alpha) {
 
 } // namespace
 
-AtomPainter::AtomPainter(QPainter& painter, bool vertical)
-    : painter_(painter), vertical_(vertical), formerPen_(painter.pen()) {}
-
-AtomPainter::~AtomPainter() {
-    painter_.setPen(formerPen_);
-}
-
 void AtomPainter::paintBackground(const Atom& atom) {
     const TextFormat& format = atom.span->format;
-    if (const auto color = atom.warning ? atom.warning : format.backgroundColor)
+    const std::optional<QRgb> color = atom.warning ? atom.warning : format.backgroundColor;
+    if (color && !atom.picture)
         painter_.fillRect(cellOf(atom), withAlpha(*color, format.backgroundAlpha));
 }
 
@@ -36,14 +30,18 @@ void AtomPainter::paint(const Atom& atom) {
     const Link::Look look = atom.link
                                 ? atom.link->look()
                                 : Link::Look{format.color, format.textAlpha, format.underline};
-    const QColor color = withAlpha(look.color, look.alpha);
-    if (color != std::exchange(color_, color))
-        painter_.setPen(color);
+    if (look.alpha == 0)
+        return;
+    for (const Ruby& ruby : atom.rubies)
+        ruby.draw(painter_);
+    if (atom.picture)
+        return;
 
+    const QColor color = withAlpha(look.color, look.alpha);
     if (atom.kind == Atom::Kind::Tcy)
-        paintRun(atom);
+        paintRun(atom, color);
     else
-        atom.glyphs->draw(painter_, atom.box.topLeft());
+        atom.span->font->draw(painter_, atom.box.topLeft(), *atom.glyphs, color);
     if (look.underline)
         paintRule(atom, kUnderlinePosition, color);
     if (format.lineThrough)
@@ -56,7 +54,7 @@ QRectF AtomPainter::cellOf(const Atom& atom) const {
     return {QPointF(cell.topLeft().toPoint()), QPointF(cell.bottomRight().toPoint())};
 }
 
-void AtomPainter::paintRun(const Atom& run) {
+void AtomPainter::paintRun(const Atom& run, QColor color) {
     Font& font = *run.span->font;
     const double natural = font.measure(run.text);
     const double width = vertical_ ? Composer::widthInColumn(run) : natural;
@@ -64,7 +62,7 @@ void AtomPainter::paintRun(const Atom& run) {
     painter_.translate(run.box.center().x() - width / 2, run.box.top());
     if (width < natural)
         painter_.scale(width / natural, 1);
-    font.draw(painter_, {}, run.text);
+    font.draw(painter_, {}, run.text, color);
     painter_.setTransform(former);
 }
 

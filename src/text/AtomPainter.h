@@ -6,14 +6,11 @@
 
 namespace kv {
 
-// Paints composed atoms with their backgrounds and decorations, and puts the painter's pen back
-// when it goes. Pictures are display objects, and paint themselves.
+// Paints composed atoms with their backgrounds, decorations and rubies. Pictures are display
+// objects, and paint themselves.
 class AtomPainter {
 public:
-    AtomPainter(QPainter& painter, bool vertical);
-    AtomPainter(const AtomPainter&) = delete;
-    AtomPainter& operator=(const AtomPainter&) = delete;
-    ~AtomPainter();
+    AtomPainter(QPainter& painter, bool vertical) : painter_(painter), vertical_(vertical) {}
 
     // All backgrounds go first, or one would cover what leans out of the box before it.
     void paintBackground(const Atom& atom);
@@ -21,13 +18,11 @@ public:
 
 private:
     QRectF cellOf(const Atom& atom) const;
-    void paintRun(const Atom& run);
+    void paintRun(const Atom& run, QColor color);
     void paintRule(const Atom& atom, double position, QColor color);
 
     QPainter& painter_;
     bool vertical_;
-    QPen formerPen_;
-    QColor color_;
 };
 
 } // namespace kv

@@ -101,6 +101,10 @@ Composer::Line Composer::setLine(std::size_t first, QSizeF area) {
             const double top = inner.top() + line.farEdge - descent - size - shift;
             place(atom, {inner.left() + along, std::round(top), length, size});
         }
+        for (Ruby& ruby : atom.rubies) {
+            ruby.refreshPos(flow_, i);
+            atom.ink |= ruby.ink();
+        }
         line.ink |= atom.ink;
     }
     return line;

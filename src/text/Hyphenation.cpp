@@ -65,7 +65,7 @@ void Hyphenation::addCh(TextFlow& flow, Atom atom) {
         col + width < grid_.max_col ? Mode::Ignore : modeAtMargin(flow, character, width);
     const bool warnsOfSplit = mode == Mode::Warn && !isAmong(rules_.noLineEnd, character);
     if (warnsOfSplit)
-        flow[flow.size() - 1].warning = rules_.colWarning;
+        flow.back().warning = rules_.colWarning;
 
     const double margin = double(grid_.max_col) + (mode == Mode::Overhang ? grid_.bura_col : 0);
     if (col >= margin || (mode == Mode::Wrap && col > 0))
@@ -87,8 +87,8 @@ Mode Hyphenation::modeAtMargin(const TextFlow& flow, QStringView character, doub
         return Mode::Overhang;
     if (col + width <= grid_.max_col)
         return Mode::Ignore;
-    const bool endsPair = isAmong(rules_.dontSprit, character) && !flow.empty() &&
-                          flow[flow.size() - 1].text == character;
+    const bool endsPair =
+        isAmong(rules_.dontSprit, character) && !flow.empty() && flow.back().text == character;
     return endsPair && rules_.splitMode != Mode::Off ? rules_.splitMode : Mode::Wrap;
 }
 

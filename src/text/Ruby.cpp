@@ -2,8 +2,7 @@
 
 #include "core/Error.h"
 #include "runtime/display/Characters.h"
-
-#include <QPainter>
+#include "text/TextFlow.h"
 
 namespace kv {
 namespace {
@@ -68,23 +67,16 @@ void Ruby::chkAlign(const QString& name) {
         throw Raised(u"[ruby] r_alignが異常【%1】です"_s.arg(name));
 }
 
-Ruby::Ruby(QString text, std::size_t atmIdx, RubyFormat format, Fonts& fonts)
-    : atmIdx(atmIdx), text_(std::move(text)), format_(std::move(format)) {
+Ruby::Ruby(QString text, RubyFormat format, Fonts& fonts)
+    : text_(std::move(text)), format_(std::move(format)) {
     chkAlign(format_.align);
     if (format_.fontFamily.isEmpty())
         format_.fontFamily = u"_typewriter"_s;
     font_ = fonts.font({format_.fontFamily, format_.size, format_.fontWeight == u"bold",
                         format_.fontPosture == u"italic", format_.fontLookup == u"embeddedCFF"});
-    setVisible(false);
 }
 
-void Ruby::refreshPos(const TextFlow& flow) {
-    if (atmIdx >= flow.settled())
-        return;
-    const Atom& last = flow[atmIdx];
-    if (!visible() && (last.hidden || (!last.link && last.span->format.textAlpha == 0)))
-        return;
-
+void Ruby::refreshPos(const TextFlow& flow, std::size_t atmIdx) {
     const bool vertical = flow.format().vertical;
     glyphs_.clear();
     double natural = 0;
@@ -92,26 +84,25 @@ void Ruby::refreshPos(const TextFlow& flow) {
         glyphs_.emplace_back(&font_->glyphs(character.toString(), vertical), QPointF());
         natural += glyphs_.back().first->advance;
     }
-    const Extent line = alignWith(baseIn(flow), natural);
+    const Extent line = alignWith(baseIn(flow, atmIdx), natural);
     const double gap =
         glyphs_.size() > 1 ? (line.length - natural) / double(glyphs_.size() - 1) : 0;
 
-    QRectF bounds;
-    double along = 0;
-    for (auto& [glyphs, corner] : glyphs_) {
-        corner = vertical ? QPointF(0, along) : QPointF(along, -font_->size());
-        bounds |= glyphs->ink.translated(corner);
-        along += glyphs->advance + gap;
-    }
-    if (bounds != std::exchange(bounds_, bounds))
-        invalidate();
+    const QRectF& base = flow[atmIdx].box;
+    const double size = font_->size();
     const int shift = toInt32(format_.shift);
-    setPosition(vertical ? QPointF(last.box.right() + shift, line.start)
-                         : QPointF(line.start, last.box.top() - shift));
-    setVisible(true);
+    box_ = vertical ? QRectF(base.right() + shift, line.start, size, line.length)
+                    : QRectF(line.start, base.top() - shift - size, line.length, size);
+    ink_ = {};
+    QPointF pen = box_.topLeft();
+    for (auto& [glyphs, corner] : glyphs_) {
+        corner = pen;
+        ink_ |= glyphs->ink.translated(corner);
+        (vertical ? pen.ry() : pen.rx()) += glyphs->advance + gap;
+    }
 }
 
-Ruby::Extent Ruby::baseIn(const TextFlow& flow) const {
+Ruby::Extent Ruby::baseIn(const TextFlow& flow, std::size_t atmIdx) const {
     const bool vertical = flow.format().vertical;
     const auto startOf = [&](const Atom& atom) { return vertical ? atom.box.y() : atom.box.x(); };
     const Atom& last = flow[atmIdx];
@@ -152,15 +143,12 @@ Ruby::Extent Ruby::alignWith(Extent base, double natural) const {
     return {base.start + spare / 2, natural};
 }
 
-void Ruby::paintContent(QPainter& painter) const {
-    const QPen former = painter.pen();
-    painter.setPen(QColor(format_.color));
+void Ruby::draw(QPainter& painter) const {
     for (const auto& [glyphs, corner] : glyphs_)
-        glyphs->draw(painter, corner);
-    painter.setPen(former);
+        font_->draw(painter, corner, *glyphs, QColor(format_.color));
 }
 
-void Ruby::recordAMF(ByteWriter& out, const TextFlow& flow) const {
+void Ruby::recordAMF(ByteWriter& out, const TextFlow& flow, std::size_t atmIdx) const {
     out.writeText(format_.fontFamily);
     out.writeFloat(format_.size);
     out.writeU32(format_.color);
@@ -173,7 +161,7 @@ void Ruby::recordAMF(ByteWriter& out, const TextFlow& flow) const {
     out.writeBoolean(flow.format().vertical);
 }
 
-std::shared_ptr<Ruby> Ruby::playbackAMF(ByteReader& in, const TextFlow& flow, Fonts& fonts) {
+void Ruby::playbackAMF(ByteReader& in, TextFlow& flow, Fonts& fonts) {
     RubyFormat format;
     // The record has no weight or lookup, and without them an embedded font would be lost.
     format.followRoot(flow.root());
@@ -187,8 +175,8 @@ std::shared_ptr<Ruby> Ruby::playbackAMF(ByteReader& in, const TextFlow& flow, Fo
     QString text = in.readText();
     const std::optional<std::size_t> base = flow.atomAt(in.readI32());
     in.readBoolean(); // the direction, which is the flow's
-    return base ? std::make_shared<Ruby>(std::move(text), *base, std::move(format), fonts)
-                : nullptr;
+    if (base)
+        flow[*base].rubies.emplace_back(std::move(text), std::move(format), fonts);
 }
 
 } // namespace kv

@@ -1,13 +1,17 @@
 #pragma once
 
 // One ruby or emphasis dot, standing on the top edge of its base or against the base's right edge.
+// It belongs to the base's last atom, and is composed, revealed and removed with that.
 // It is aligned with the base as that was really set, so it stays true over proportional letters,
 // tracking and spans of another size.
 
 #include "core/ByteStream.h"
-#include "text/TextFlow.h"
+#include "core/Table.h"
+#include "runtime/display/Fonts.h"
 
 namespace kv {
+
+class TextFlow;
 
 struct RubyFormat {
     Table toTable() const;
@@ -29,27 +33,23 @@ struct RubyFormat {
     double parentLen = 0;
 };
 
-class Ruby : public DisplayObject {
+class Ruby {
 public:
     // Fails with a raised text for a name that is no alignment.
     static void chkAlign(const QString& name);
 
-    // Hidden until it is first positioned.
-    Ruby(QString text, std::size_t atmIdx, RubyFormat format, Fonts& fonts);
+    Ruby(QString text, RubyFormat format, Fonts& fonts);
 
-    // After a composition. A ruby waits for its base to be revealed.
-    void refreshPos(const TextFlow& flow);
+    // `atmIdx` is the ruby's atom, whose line has just been set.
+    void refreshPos(const TextFlow& flow, std::size_t atmIdx);
+    // Of its characters' em boxes.
+    const QRectF& box() const { return box_; }
+    const QRectF& ink() const { return ink_; }
+    void draw(QPainter& painter) const;
 
-    void recordAMF(ByteWriter& out, const TextFlow& flow) const;
-    // Null when the flow has no such base.
-    static std::shared_ptr<Ruby> playbackAMF(ByteReader& in, const TextFlow& flow, Fonts& fonts);
-
-    // The last atom of the base.
-    std::size_t atmIdx;
-
-protected:
-    QRectF contentBounds() const override { return bounds_; }
-    void paintContent(QPainter& painter) const override;
+    void recordAMF(ByteWriter& out, const TextFlow& flow, std::size_t atmIdx) const;
+    // Gives the ruby to its atom, if the flow has that.
+    static void playbackAMF(ByteReader& in, TextFlow& flow, Fonts& fonts);
 
 private:
     // A stretch along the line.
@@ -58,14 +58,15 @@ private:
         double length = 0;
     };
 
-    Extent baseIn(const TextFlow& flow) const;
+    Extent baseIn(const TextFlow& flow, std::size_t atmIdx) const;
     Extent alignWith(Extent base, double natural) const;
 
     QString text_;
     RubyFormat format_;
     FontPtr font_;
     std::vector<std::pair<const Glyphs*, QPointF>> glyphs_;
-    QRectF bounds_;
+    QRectF box_;
+    QRectF ink_;
 };
 
 // The length of a text in ems, with half of one for a half-width character.

@@ -17,7 +17,7 @@ TLFCC::TLFCC(TextFlow& flow, Fonts& fonts) : flow_(flow), composer_(flow, fonts)
     });
 }
 
-bool TLFCC::compose(QSizeF area) {
+void TLFCC::compose(QSizeF area) {
     if (area != std::exchange(area_, area))
         flow_.unsettle(0);
     const std::optional<QRectF> changed = composer_.compose(area);
@@ -28,7 +28,6 @@ bool TLFCC::compose(QSizeF area) {
         invalidate();
     }
     applyScroll();
-    return changed.has_value();
 }
 
 void TLFCC::repaint(std::size_t index) {
@@ -75,10 +74,7 @@ void TLFCC::forEachShown(const QRectF& area, Visit visit) const {
 void TLFCC::paintContent(QPainter& painter) const {
     std::vector<const Atom*> atoms;
     forEachShown(painter.hasClipping() ? painter.clipBoundingRect() : bounds_,
-                 [&](const Atom& atom) {
-                     if (!atom.picture)
-                         atoms.push_back(&atom);
-                 });
+                 [&](const Atom& atom) { atoms.push_back(&atom); });
     AtomPainter atomPainter(painter, flow_.format().vertical);
     for (const Atom* atom : atoms)
         atomPainter.paintBackground(*atom);

@@ -1,8 +1,7 @@
 #pragma once
 
 // Shows a flow: composes it into an area, paints the part that needs it, scrolls it, and turns the
-// pointer's doings into the states and events of its links. Inline pictures and rubies are its
-// children, so they scroll with the text.
+// pointer's doings into the states and events of its links. Inline pictures are its children.
 
 #include "runtime/display/Sprite.h"
 #include "text/Composer.h"
@@ -15,8 +14,7 @@ public:
     // The flow must last as long as this is painted.
     TLFCC(TextFlow& flow, Fonts& fonts);
 
-    // False when every atom was in its place already.
-    bool compose(QSizeF area);
+    void compose(QSizeF area);
     // Has one atom painted again, and nothing else.
     void repaint(std::size_t index);
     // Forgets the link under the pointer, without telling it, and scrolls back to the start.

@@ -17,11 +17,6 @@ QString fontCommand(QStringView name, const QString& family) {
 
 } // namespace
 
-struct TLFSprite::Record {
-    RubyFormat rubyFormat;
-    std::vector<std::shared_ptr<Ruby>> rubies;
-};
-
 TLFSprite::TLFSprite(TextContext& context, Hyphenation& hyph)
     : context_(context), hyph(hyph), sprFlw(std::make_shared<TLFCC>(txtFlw, context.stage.fonts())),
       onRender_(context.stage.loop().listen(events::render, [this](Event&) {
@@ -141,12 +136,11 @@ void TLFSprite::addRuby(const QString& ruby, std::size_t base, RubyFormat format
     format.followRoot(txtFlw.root());
     format.fontFamily = hArgSpan.text(u"fontFamily", format.fontFamily);
     const QString text = decodePercent(ruby);
-    vctRuby.push_back(std::make_shared<Ruby>(text, base, format, context_.stage.fonts()));
-    sprFlw->addChild(vctRuby.back());
-    if (!context_.glyphCheck.chkFont(format.fontFamily, text)) {
-        txtFlw[base].warning = context_.rules.colWarning;
-        sprFlw->repaint(base);
-    }
+    Atom& atom = txtFlw[base];
+    atom.rubies.emplace_back(text, format, context_.stage.fonts());
+    txtFlw.unsettle(base);
+    if (!context_.glyphCheck.chkFont(format.fontFamily, text))
+        atom.warning = context_.rules.colWarning;
 }
 
 QString TLFSprite::nextPutCh() {
@@ -170,20 +164,14 @@ QString TLFSprite::nextPutCh() {
 
 void TLFSprite::removeAtom(std::size_t index) {
     txtFlw.erase(index);
-    std::erase_if(vctRuby, [index](const std::shared_ptr<Ruby>& ruby) {
-        if (ruby->atmIdx == index)
-            ruby->removeFromParent();
-        return ruby->atmIdx == index;
-    });
-    for (const auto& ruby : vctRuby)
-        ruby->atmIdx -= ruby->atmIdx > index ? 1 : 0;
     revealedUpTo_ -= revealedUpTo_ > index ? 1 : 0;
     doCompose();
 }
 
+// Whatever is written takes the mark's place, so it can only be the last atom.
 void TLFSprite::removeBreakMark() {
-    if (const auto mark = txtFlw.findPicture(kBreakMarkId))
-        removeAtom(*mark);
+    if (!txtFlw.empty() && txtFlw.back().picture && txtFlw.back().picture->id == kBreakMarkId)
+        removeAtom(txtFlw.size() - 1);
 }
 
 void TLFSprite::clearText() {
@@ -196,8 +184,6 @@ void TLFSprite::clearText() {
         context_.hint->hide();
 
     lifetime_.renew();
-    vctRuby.clear();
-    sprFlw->removeChildren();
     sprFlw->reset();
     txtFlw.clear();
     hyph.clearText();
@@ -211,12 +197,8 @@ void TLFSprite::doCompose() {
 }
 
 void TLFSprite::composeIfNeeded() {
-    if (!std::exchange(needCompose, false))
-        return;
-    const bool moved = sprFlw->compose(QSizeF(context_.facts.stageW, context_.facts.stageH));
-    for (const auto& ruby : vctRuby)
-        if (moved || !ruby->visible())
-            ruby->refreshPos(txtFlw);
+    if (std::exchange(needCompose, false))
+        sprFlw->compose(QSizeF(context_.facts.stageW, context_.facts.stageH));
 }
 
 void TLFSprite::recText(const QString& text) const {
@@ -233,30 +215,29 @@ void TLFSprite::recordAMF(ByteWriter& out) const {
     writeAmf3(out, rbArg.toTable());
     if (!context_.recordsText)
         return;
-    out.writeU32(std::uint32_t(vctRuby.size()));
-    for (const auto& ruby : vctRuby)
-        ruby->recordAMF(out, txtFlw);
+    std::size_t count = 0;
+    for (const Atom& atom : txtFlw)
+        count += atom.rubies.size();
+    out.writeU32(std::uint32_t(count));
+    for (std::size_t i = 0; i < txtFlw.size(); ++i)
+        for (const Ruby& ruby : txtFlw[i].rubies)
+            ruby.recordAMF(out, txtFlw, i);
 }
 
-TLFSprite::Record TLFSprite::readRecord(ByteReader& in, TextFlow& flow) const {
+RubyFormat TLFSprite::readRecord(ByteReader& in, TextFlow& flow) const {
     importMarkup(flow, readAmf3(in).toString());
-    const TablePtr rubyFormat = readAmf3(in).asTable();
-    Record record{RubyFormat::fromTable(rubyFormat ? *rubyFormat : Table())};
-    Ruby::chkAlign(record.rubyFormat.align);
+    const TablePtr fields = readAmf3(in).asTable();
+    RubyFormat format = RubyFormat::fromTable(fields ? *fields : Table());
+    Ruby::chkAlign(format.align);
     for (std::uint32_t count = context_.recordsText ? in.readU32() : 0; count > 0; --count)
-        if (auto ruby = Ruby::playbackAMF(in, flow, context_.stage.fonts()))
-            record.rubies.push_back(std::move(ruby));
-    return record;
+        Ruby::playbackAMF(in, flow, context_.stage.fonts());
+    return format;
 }
 
 void TLFSprite::playbackAMF(ByteReader& in) {
     clearText();
-    Record record = readRecord(in, txtFlw);
-    rbArg = std::move(record.rubyFormat);
-    vctRuby = std::move(record.rubies);
+    rbArg = readRecord(in, txtFlw);
     hyph.setFontFamily(txtFlw.root().text(u"fontFamily"));
-    for (const auto& ruby : vctRuby)
-        sprFlw->addChild(ruby);
     for (const Atom& atom : txtFlw)
         if (const auto& picture = atom.picture; picture && !picture->size.isEmpty())
             loadPicture(picture, picture->size.width(), picture->size.height());

@@ -8,7 +8,6 @@
 
 #include "runtime/loop/Lifetime.h"
 #include "text/Hyphenation.h"
-#include "text/Ruby.h"
 #include "text/TLFCC.h"
 #include "text/TextContext.h"
 
@@ -46,11 +45,8 @@ public:
     void checkAMF(ByteReader& in) const;
 
     const TextFlow& flow() const { return txtFlw; }
-    const std::vector<std::shared_ptr<Ruby>>& rubies() const { return vctRuby; }
 
 private:
-    struct Record;
-
     void replaceMu(const QString& layout);
     void writeText(const QString& str, const QString& ruby, const QString& align, bool delay);
     Atom modelAtom() const { return {.span = span_, .link = leLink}; }
@@ -58,7 +54,8 @@ private:
     void addRuby(const QString& ruby, std::size_t base, RubyFormat format);
     void removeAtom(std::size_t index);
     void removeBreakMark();
-    Record readRecord(ByteReader& in, TextFlow& flow) const;
+    // Into `flow`, all but the ruby format.
+    RubyFormat readRecord(ByteReader& in, TextFlow& flow) const;
 
     // The commands, in TLFSpriteCommands.cpp.
     bool runFormatCommand(const QStringList& parts, bool doUpdate);
@@ -93,7 +90,6 @@ private:
     bool showsHint_ = false;
 
     RubyFormat rbArg;
-    std::vector<std::shared_ptr<Ruby>> vctRuby;
     Lifetime lifetime_;
 };
 

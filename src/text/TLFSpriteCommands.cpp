@@ -72,7 +72,7 @@ void TLFSprite::writeChLink(const QString& json) {
 void TLFSprite::writeChEndlink() {
     if (!leLink)
         throw Raised(u"[endlink] リンク区間ではありません。[link]でリンク区間を始めて下さい"_s);
-    if (txtFlw.empty() || txtFlw[txtFlw.size() - 1].link != leLink)
+    if (txtFlw.empty() || txtFlw.back().link != leLink)
         throw Raised(u"[endlink] リンク区間に文字など要素がありません"_s);
     leLink.reset();
     hArgLink.clear();

@@ -29,16 +29,12 @@ void TextFlow::setRoot(Table root) {
 }
 
 void TextFlow::append(Atom atom) {
-    pictures_ += atom.picture ? 1 : 0;
     atoms_.push_back(std::move(atom));
 }
 
 void TextFlow::erase(std::size_t index) {
-    if (const auto& picture = atoms_[index].picture) {
-        --pictures_;
-        if (picture->object)
-            picture->object->removeFromParent();
-    }
+    if (const auto& picture = atoms_[index].picture; picture && picture->object)
+        picture->object->removeFromParent();
     atoms_.erase(atoms_.begin() + std::ptrdiff_t(index));
     unsettle(index);
 }
@@ -49,7 +45,7 @@ void TextFlow::clear() {
 }
 
 std::optional<std::size_t> TextFlow::findPicture(QStringView id) const {
-    for (std::size_t i = 0; pictures_ && !id.isEmpty() && i < size(); ++i)
+    for (std::size_t i = 0; !id.isEmpty() && i < size(); ++i)
         if (atoms_[i].picture && atoms_[i].picture->id == id)
             return i;
     return {};

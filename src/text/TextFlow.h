@@ -5,6 +5,7 @@
 // horizontal-in-vertical run), so nothing is ever split or merged. Lines break only at line feeds.
 
 #include "runtime/display/DisplayObject.h"
+#include "text/Ruby.h"
 #include "text/TextFormat.h"
 
 namespace kv {
@@ -47,13 +48,14 @@ struct Atom {
     std::shared_ptr<Span> span;
     std::shared_ptr<Link> link;
     std::shared_ptr<InlinePicture> picture;
+    std::vector<Ruby> rubies;    // of the bases that end here
     bool awaitsTick = false;     // the reveal has yet to pass over it
     bool hidden = false;         // until then
     std::optional<QRgb> warning; // a background that points out a fault to the author
 
     // Set by composition.
-    QRectF box; // the em box, as long as the atom is
-    QRectF ink;
+    QRectF box;                     // the em box, as long as the atom is
+    QRectF ink;                     // with the rubies'
     const Glyphs* glyphs = nullptr; // of a character
 };
 
@@ -71,6 +73,8 @@ public:
     std::size_t size() const { return atoms_.size(); }
     Atom& operator[](std::size_t index) { return atoms_[index]; }
     const Atom& operator[](std::size_t index) const { return atoms_[index]; }
+    Atom& back() { return atoms_.back(); }
+    const Atom& back() const { return atoms_.back(); }
     auto begin() const { return atoms_.begin(); }
     auto end() const { return atoms_.end(); }
 
@@ -96,7 +100,6 @@ private:
     unsigned rootVersion_ = 1;
     std::vector<Atom> atoms_;
     std::size_t settled_ = 0;
-    std::size_t pictures_ = 0; // every piece looks for a break mark, and mostly there is none
 };
 
 } // namespace kv

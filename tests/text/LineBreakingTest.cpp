@@ -59,7 +59,7 @@ TEST_F(LineBreaking, AFullPageIsAnErrorOrTellsWhereToResume) {
         EXPECT_TRUE(page().isOverrow());
         EXPECT_EQ(text.mid(page().idxAutoPaged()), rest);
     }
-    EXPECT_TRUE(page().renderer().rubies().empty());
+    EXPECT_TRUE(flow().back().rubies.empty());
     page().tagCh(u"落"_s);
     EXPECT_EQ(shown(), u"一二三\n四と");
     EXPECT_EQ(page().idxAutoPaged(), 0);

@@ -26,6 +26,12 @@ struct MessagePage : TextFixture {
 };
 
 TEST_F(MessagePage, EachTickRevealsOneCharacterAfterTheFirstTwo) {
+    layout(u"paddingTop='20'"_s);
+    const QRect rubyPlace(72, 8, 24, 12);
+    const auto isBlank = [&](QRect area) {
+        return window.picture().copy(area) == filled(area.size(), 0);
+    };
+    screen();
     texts.delay().setChWait(40);
     page().tagCh(u"一𠮷と三《さん》"_s);
     host.advance(39);
@@ -33,12 +39,12 @@ TEST_F(MessagePage, EachTickRevealsOneCharacterAfterTheFirstTwo) {
     QStringList steps;
     for (host.advance(21); page().running(); host.advance(40)) {
         steps += shown();
-        EXPECT_FALSE(page().renderer().rubies()[0]->visible());
+        EXPECT_TRUE(isBlank(rubyPlace));
     }
     EXPECT_THAT(steps, ElementsAre(u"一"_s, u"一"_s, u"一𠮷"_s, u"一𠮷と"_s));
     host.frames(2);
     EXPECT_EQ(shown(), u"一𠮷と三");
-    EXPECT_TRUE(page().renderer().rubies()[0]->visible());
+    EXPECT_FALSE(isBlank(rubyPlace));
     EXPECT_TRUE(host.isAsleep());
 }
 

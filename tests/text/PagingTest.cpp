@@ -26,7 +26,7 @@ TEST_P(Paging, EveryCharacterIsShownOnceWhateverTheDelay) {
         EXPECT_TRUE(std::ranges::none_of(flow, &Atom::hidden));
         if (game.traces() == u"end")
             break;
-        const QPoint mark = flow[flow.size() - 1].box.center().toPoint();
+        const QPoint mark = flow.back().box.center().toPoint();
         EXPECT_EQ(game.host.window().pixel(mark.x(), mark.y()), 0xFFFF0000);
         game.click();
     }

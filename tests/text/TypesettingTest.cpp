@@ -14,9 +14,10 @@ struct Typesetting : TextFixture {
         screen();
     }
 
-    QPointF rubyOrigin() const {
-        const Ruby& ruby = *page().renderer().rubies().at(0);
-        return {ruby.x(), ruby.y()};
+    QRectF rubyBox() const {
+        const auto base =
+            std::ranges::find_if(flow(), [](auto& atom) { return !atom.rubies.empty(); });
+        return base == flow().end() ? QRectF() : base->rubies[0].box();
     }
 
     // Of every pixel that is not black.
@@ -34,14 +35,14 @@ TEST_F(Typesetting, LinesRunDownAndColumnsLeftWhateverTheRubies) {
     write(u"一二《いちに》\n\n三"_s);
     EXPECT_EQ(flow()[1].box, QRectF(54, 20, 24, 24));
     EXPECT_EQ(flow()[4].box, QRectF(30, 100, 24, 24));
-    EXPECT_EQ(rubyOrigin(), QPointF(36, 20));
+    EXPECT_EQ(rubyBox(), QRectF(36, 8, 36, 12));
 
     // The text stays, and takes the new layout.
     layout(u"blockProgression='rl' lineHeight='150%'"_s);
     screen();
     EXPECT_EQ(flow()[1].box, QRectF(566, 44, 24, 24));
     EXPECT_EQ(flow()[4].box, QRectF(494, 20, 24, 24));
-    EXPECT_EQ(rubyOrigin(), QPointF(590, 26));
+    EXPECT_EQ(rubyBox(), QRectF(590, 26, 12, 36));
 
     layout(u"blockProgression='tb' textAlign='center' trackingRight='25%' baselineShift='3'"_s);
     screen();
@@ -55,23 +56,20 @@ TEST_F(Typesetting, EachAlignmentPutsTheRubyWhereItsRuleSays) {
     const std::tuple<QString, double, double> cases[] = {
         {u"left"_s, 30, 30}, {u"center"_s, 39, 30}, {u"right"_s, 48, 30}, {u"justify"_s, 30, 48},
         {u"121"_s, 33, 42},  {u"even"_s, 34.5, 39}, {u"1ruby"_s, 39, 30}};
-    write(u"漢字《国国国》"_s);
-    const double bearings = page().renderer().rubies()[0]->width() - 30;
     for (const auto& [align, start, length] : cases) {
         write(u"漢字《%1｜国国国》"_s.arg(align));
-        EXPECT_EQ(rubyOrigin(), QPointF(start, 16)) << qPrintable(align);
-        EXPECT_NEAR(page().renderer().rubies()[0]->width() - bearings, length, 0.01);
+        EXPECT_EQ(rubyBox(), QRectF(start, 6, length, 10)) << qPrintable(align);
     }
     write(u"字《justify｜国国国》"_s);
-    EXPECT_EQ(rubyOrigin().x(), 27);
+    EXPECT_EQ(rubyBox().x(), 27);
 
     // Over the letters as they were really set, and over the em of the last character for [ruby].
     write(u"｜WWW《国》"_s);
-    EXPECT_DOUBLE_EQ(rubyOrigin().x() + 5, (flow()[0].box.left() + flow()[2].box.right()) / 2);
+    EXPECT_DOUBLE_EQ(rubyBox().x() + 5, (flow()[0].box.left() + flow()[2].box.right()) / 2);
     write(u"一𠮷"_s);
     page().tagRuby(u"%E5%9B%BD"_s);
     screen();
-    EXPECT_EQ(rubyOrigin().x(), 61);
+    EXPECT_EQ(rubyBox().x(), 61);
 }
 
 TEST_F(Typesetting, ARunIsCentredInItsColumn) {

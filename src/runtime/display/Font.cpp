@@ -11,6 +11,9 @@ namespace {
 // Hinting and smoothing reach a little beyond a glyph's outline.
 constexpr double kInkMargin = 1.5;
 constexpr double kTabInEms = 1;
+constexpr int kPhasesPerPixel = 4;
+constexpr double kLargestStamp = 128;
+constexpr qsizetype kStampBytes = 2 << 20; // some 600 characters of message text
 // Written twice, as it nearly always is, this must make one unbroken rule.
 constexpr char32_t kDash = U'―';
 
@@ -29,25 +32,25 @@ void stretch(Glyphs& glyphs, const QPainterPath& outline, bool vertical) {
     }
 }
 
+void drawOutlines(QPainter& painter, QPointF origin, const Glyphs& glyphs, QColor color) {
+    painter.save();
+    painter.setPen(color);
+    painter.setRenderHint(QPainter::VerticalSubpixelPositioning, glyphs.transform.isRotating());
+    painter.translate(origin);
+    painter.setTransform(glyphs.transform, true);
+    painter.drawGlyphRun({}, glyphs.run);
+    painter.restore();
+}
+
+// From the whole pixel at or before the glyphs' origin.
+QRect stampRect(const Glyphs& glyphs) {
+    return glyphs.ink.translated(-glyphs.origin).toAlignedRect();
+}
+
 } // namespace
 
-void Glyphs::draw(QPainter& painter, QPointF corner) const {
-    if (ink.isEmpty())
-        return;
-    const QPointF start = corner + origin;
-    if (transform.isIdentity()) {
-        painter.drawGlyphRun(start, run);
-        return;
-    }
-    // Turned letters would be spaced unevenly if they kept to whole pixels down the column.
-    const QTransform former = painter.transform();
-    const bool wasFine = painter.testRenderHint(QPainter::VerticalSubpixelPositioning);
-    painter.setRenderHint(QPainter::VerticalSubpixelPositioning, transform.isRotating());
-    painter.setTransform(transform * QTransform::fromTranslate(start.x(), start.y()) * former);
-    painter.drawGlyphRun({}, run);
-    painter.setTransform(former);
-    painter.setRenderHint(QPainter::VerticalSubpixelPositioning, wasFine);
-}
+Font::Font(double size, Lookup lookup)
+    : size_(size), lookup_(std::move(lookup)), stamps_(kStampBytes) {}
 
 const Glyphs& Font::glyphs(const QString& character, bool vertical) {
     auto& known = vertical ? vertical_ : horizontal_;
@@ -63,12 +66,47 @@ double Font::measure(QStringView text, bool vertical) {
     return length;
 }
 
-void Font::draw(QPainter& painter, QPointF corner, QStringView text) {
+// Qt blends glyphs onto opaque pixels in linear light, which is slow, makes light text on a dark
+// box blotchy, and changes the text's weight when it fades. A stamp is blended like any picture.
+void Font::draw(QPainter& painter, QPointF corner, const Glyphs& glyphs, QColor color) {
+    if (glyphs.ink.isEmpty())
+        return;
+    const QTransform& toDevice = painter.transform();
+    const QPointF origin = corner + glyphs.origin;
+    if (toDevice.type() > QTransform::TxTranslate ||
+        std::max(glyphs.ink.width(), glyphs.ink.height()) > kLargestStamp)
+        return drawOutlines(painter, origin, glyphs, color);
+
+    // Baselines keep to whole pixels, but turned letters would be spaced unevenly if they did.
+    QPointF exact = toDevice.map(origin);
+    if (!glyphs.transform.isRotating())
+        exact.setY(std::floor(exact.y() + 0.5));
+    const QPointF pixel(std::floor(exact.x()), std::floor(exact.y()));
+    const QPoint phase = ((exact - pixel) * kPhasesPerPixel).toPoint();
+    painter.drawImage(pixel + stampRect(glyphs).topLeft() - QPointF(toDevice.dx(), toDevice.dy()),
+                      stamp({&glyphs, color.rgba(), phase}));
+}
+
+void Font::draw(QPainter& painter, QPointF corner, QStringView text, QColor color) {
     for (const QStringView character : charactersOf(text)) {
         const Glyphs& drawn = glyphs(character.toString(), false);
-        drawn.draw(painter, corner);
+        draw(painter, corner, drawn, color);
         corner.rx() += drawn.advance;
     }
+}
+
+const QImage& Font::stamp(const StampKey& key) {
+    if (const QImage* known = stamps_.object(key))
+        return *known;
+    const QRect rect = stampRect(*key.glyphs);
+    auto* image = new QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    image->fill(0);
+    QPainter painter(image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawOutlines(painter, QPointF(key.phase) / kPhasesPerPixel - rect.topLeft(), *key.glyphs,
+                 QColor::fromRgba(key.color));
+    stamps_.insert(key, image, image->sizeInBytes());
+    return *image;
 }
 
 Glyphs Font::shape(const QString& character, bool vertical) {

@@ -9,7 +9,10 @@
 
 #include "runtime/display/Typeface.h"
 
+#include <QCache>
+#include <QColor>
 #include <QGlyphRun>
+#include <QImage>
 #include <QTransform>
 
 #include <functional>
@@ -23,14 +26,11 @@ namespace kv {
 inline constexpr double kAscent = 0.88;
 
 struct Glyphs {
-    // Draws with the painter's pen. `corner` is the top left of the em box.
-    void draw(QPainter& painter, QPointF corner) const;
-
     QGlyphRun run;
     QPointF origin;       // of the run, from the corner
     QTransform transform; // about the origin: lays a glyph on its side, or stretches it
     double advance = 0;
-    QRectF ink; // all that draw() may touch, from the corner
+    QRectF ink; // all that drawing may touch, from the corner
 };
 
 class Font {
@@ -38,23 +38,39 @@ public:
     // The first typeface to have a character. Null only on a machine without fonts.
     using Lookup = std::function<TypefacePtr(QStringView character)>;
 
-    Font(double size, Lookup lookup) : size_(size), lookup_(std::move(lookup)) {}
+    Font(double size, Lookup lookup);
 
     double size() const { return size_; }
     // The reference lasts as long as the font.
     const Glyphs& glyphs(const QString& character, bool vertical);
     // The length of a text along its line.
     double measure(QStringView text, bool vertical = false);
-    // Draws a horizontal text from the top left of its first em box.
-    void draw(QPainter& painter, QPointF corner, QStringView text);
+    // Draws glyphs of this font, or a horizontal text. `corner` is the top left of the first em
+    // box.
+    void draw(QPainter& painter, QPointF corner, const Glyphs& glyphs, QColor color);
+    void draw(QPainter& painter, QPointF corner, QStringView text, QColor color);
 
 private:
+    // A character in one colour, at one fraction of a pixel.
+    struct StampKey {
+        const Glyphs* glyphs;
+        QRgb color;
+        QPoint phase;
+
+        bool operator==(const StampKey&) const = default;
+        friend std::size_t qHash(const StampKey& key, std::size_t seed) {
+            return qHashMulti(seed, key.glyphs, key.color, key.phase);
+        }
+    };
+
+    const QImage& stamp(const StampKey& key);
     Glyphs shape(const QString& character, bool vertical);
 
     double size_;
     Lookup lookup_;
     std::unordered_map<TypefacePtr, QRawFont> sized_;
     std::unordered_map<QString, Glyphs> horizontal_, vertical_;
+    QCache<StampKey, QImage> stamps_;
 };
 
 using FontPtr = std::shared_ptr<Font>;
