@@ -68,6 +68,12 @@ void appendFile(const QString& path, const QByteArray& bytes) {
         fail(file);
 }
 
+void moveFile(const QString& from, const QString& to) {
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw Error(u"%1: %2"_s.arg(to, qt_error_string()), Error::Kind::Io);
+    syncFolder(QFileInfo(to).absolutePath());
+}
+
 std::optional<QString> pathInside(const QString& folder, const QString& relative) {
     const QString root = QDir::cleanPath(folder);
     QString path = QDir::cleanPath(relative.startsWith(u'/') ? relative : root + u'/' + relative);

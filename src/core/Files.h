@@ -14,6 +14,8 @@ QByteArray readFile(const QString& path);
 // file is still whole. Missing folders are created.
 void replaceFile(const QString& path, const QByteArray& bytes);
 void appendFile(const QString& path, const QByteArray& bytes);
+// Puts `from` in the place of `to`, in one step that is on the disk when this returns.
+void moveFile(const QString& from, const QString& to);
 
 // The place of `relative` within `folder`; nothing when it would lie outside.
 std::optional<QString> pathInside(const QString& folder, const QString& relative);

@@ -122,6 +122,7 @@ void Components::complete() {
                                     gateway.config().debugInitTime});
     systemTags.emplace(
         SystemTags::Uses{hTag, hScopeVal.tmp, stage, facts, descriptor, state, trans->layers()});
+    addSaving();
     diagnostics.addBreadcrumb(u"5.1"_s);
 
     settings.installTriggers();
@@ -131,6 +132,15 @@ void Components::complete() {
                                      trans->layers(), textLayers->textContext().glyphCheck,
                                      diagnostics, lib});
     disableUnavailableTags(hTag, facts, host.facts());
+}
+
+void Components::addSaving() {
+    restorer.emplace(Restorer::Uses{hTag, hScopeVal, state, thread, interpreter, scripts, events, store, gateway, *trans, stage,
+                                    std::bind_front(&SoundMng::loadFromSaveObj, &*sound)});
+    bookmarkTags.emplace(BookmarkTags::Uses{hTag, hScopeVal.save, state, interpreter, scripts, gateway, facts, *trans, *text, shelf, *restorer});
+    snapshotTag.emplace(SnapshotTag::Uses{hTag, hScopeVal.sys, store, gateway, facts, host, *trans});
+    playDataTags.emplace(PlayDataTags::Uses{hTag, hScopeVal.tmp, loop, thread, store, marks, gateway, diagnostics, descriptor.filename, windowTags.hasNativeWindow()});
+    unzipTag.emplace(UnzipTag::Uses{hTag, hScopeVal.tmp, loop, thread, gateway, facts});
 }
 
 void Components::listenToPlayer() {

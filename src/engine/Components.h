@@ -7,6 +7,7 @@
 #include "assets/Gateway.h"
 #include "engine/Descriptor.h"
 #include "engine/Diagnostics.h"
+#include "engine/Embedding.h"
 #include "engine/Interpreter.h"
 #include "engine/PluginHost.h"
 #include "engine/ReadMarks.h"
@@ -14,8 +15,12 @@
 #include "engine/ScriptCache.h"
 #include "engine/Settings.h"
 #include "engine/Store.h"
+#include "engine/tags/BookmarkTags.h"
 #include "engine/tags/FlowTags.h"
 #include "engine/tags/SystemTags.h"
+#include "engine/tags/PlayDataTags.h"
+#include "engine/tags/SnapshotTag.h"
+#include "engine/tags/UnzipTag.h"
 #include "engine/tags/TextTags.h"
 #include "engine/tags/WaitTags.h"
 #include "engine/tags/WindowTags.h"
@@ -77,8 +82,15 @@ struct Components {
     std::optional<TextTags> text;
     std::optional<WaitTags> waitTags;
     std::optional<SystemTags> systemTags;
+    Bookshelf shelf{hScopeVal.sys, store, gateway, facts, host};
+    std::optional<Restorer> restorer;
+    std::optional<BookmarkTags> bookmarkTags;
+    std::optional<SnapshotTag> snapshotTag;
+    std::optional<PlayDataTags> playDataTags;
+    std::optional<UnzipTag> unzipTag;
     KvLibPtr lib;
     std::optional<PluginHost> plugins;
+    std::optional<Embedding> embedding;
 
     std::optional<ScreenRotation> rotation;
     std::optional<TapStateMng> tapStateMng;
@@ -88,6 +100,7 @@ private:
     Settings::Uses settingsUses();
     LayerServices layerServices();
     void addSound();
+    void addSaving();
 };
 
 } // namespace kv

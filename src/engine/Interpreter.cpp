@@ -208,10 +208,7 @@ unsigned Interpreter::seek(const Script& script, const QString& label, unsigned 
                            unsigned from) const {
     if (!label.isEmpty())
         return script.seekScript(label, from, uses_.mp.has(names::macroName));
-    if (idx >= script.size())
-        throw Raised(
-            u"[jump系] 内部エラー idxToken:%1 は、最大トークン数:%2を越えます"_s.arg(idx).arg(
-                script.size()));
+    script.checkIndex(idx);
     return idx;
 }
 

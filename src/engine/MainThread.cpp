@@ -14,9 +14,10 @@ MainThread::~MainThread() {
     MainThread::finalize();
 }
 
-void MainThread::init(Sprite& root, const QString& workPath, const QString& cfg) {
+void MainThread::init(Sprite& root, const QString& workPath, const QString& cfg, Hooks hooks) {
     components_ = std::make_unique<Components>(root, *this);
     Components& c = *components_;
+    c.embedding.emplace(c, *this, std::move(hooks));
     const SystemFacts& system = c.host.facts();
     c.facts.cfg_path = cfg;
     c.facts.isAIR = system.playerType == u"Desktop";
@@ -131,6 +132,7 @@ void MainThread::jumpFirstScript() {
         c.hTagForCalls = c.hTag;
     c.hScopeVal.tmp.set(names::chkFontMode, false);
     c.diagnostics.addBreadcrumb(u"0.5"_s);
+    c.embedding->callInitHook();
     c.diagnostics.addBreadcrumb(u"1"_s);
 
     const QString& first = c.gateway.config().firstScript;

@@ -2,33 +2,10 @@
 
 // Where the interpreter stands: its script and token, and the calls and branches it is inside.
 
+#include "engine/CallStack.h"
 #include "script/Script.h"
 
 namespace kv {
-
-class EventTable;
-
-struct Place {
-    QString fn;
-    unsigned idx = 0;
-};
-
-// Runs ahead of the script's own tokens: the tag of an automatic page break, then the text that did
-// not fit.
-struct ReservedToken {
-    QString text;
-    bool isTag = false;
-};
-
-// One open call of a subroutine or a macro: where to return to, and what to put back.
-struct CallStack : Place {
-    Table hArg = {}; // the attributes of a macro's call
-    std::vector<ReservedToken> reserved = {};
-    // A subroutine keeps these two, a macro the third.
-    std::optional<Place> csAnalyBf = {};
-    std::shared_ptr<EventTable> hEvt1Time = {};
-    std::optional<Table> hMpVal = {};
-};
 
 // For each call level, a marker and then the index after the [endif] of each branch it is inside.
 class IfStack {

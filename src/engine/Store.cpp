@@ -5,6 +5,8 @@
 #include "core/Files.h"
 #include "runtime/loop/Host.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 
 namespace kv {
@@ -65,11 +67,13 @@ bool Store::open(const Host& host, const Config& config) {
     }
     for (std::size_t i = 0; i < kMembers.size(); ++i)
         *members()[i] = written_[i];
-    return std::ranges::all_of(written_, &Table::empty);
+    const bool isFirstBoot = std::ranges::all_of(written_, &Table::empty);
+    moveStagedFiles();
+    return isFirstBoot;
 }
 
 void Store::read(const QString& path) {
-    std::array<Table, 4> found;
+    decltype(written_) found;
     StoreFile file(path);
     file.read([&](const StoreFile::Row& row) {
         const auto member = std::ranges::find(kMembers, row.member);
@@ -95,16 +99,41 @@ void Store::flush() {
 }
 
 void Store::commit(const std::function<void()>& change) {
-    const auto state = std::tie(scopes_.sys, scopes_.save, save_, sharesSaveScope_, mark, kidoku);
+    auto state = std::tie(scopes_.sys, scopes_.save, save_, sharesSaveScope_, mark, kidoku);
     const std::tuple<Table, Table, Table, bool, Table, Table> before = state;
     try {
         change();
         write(true);
     } catch (const std::exception&) {
-        auto restored = state;
-        restored = before;
+        state = before;
+        for (const auto& entry : std::exchange(staged_, {}))
+            QFile::remove(entry.value.toString());
         throw;
     }
+    moveStagedFiles();
+}
+
+void Store::writeFileWithCommit(Host& host, const QString& path, const QByteArray& bytes) {
+    const QFileInfo file(path);
+    if (file.isDir())
+        throw Error(u"%1 はフォルダです"_s.arg(path), Error::Kind::Io);
+    const QString beside = u"%1/.%2.new"_s.arg(file.path(), file.fileName());
+    host.writeFile(beside, bytes, false);
+    staged_.set(path, beside);
+}
+
+void Store::moveStagedFiles() {
+    if (staged_.empty())
+        return;
+    for (const auto& [path, beside] : std::exchange(staged_, {})) {
+        try {
+            if (QFileInfo::exists(beside.toString()))
+                moveFile(beside.toString(), path);
+        } catch (const Error& failure) {
+            myTrace(u"%1 をファイルに反映できません（%2）"_s.arg(beside.toString(), failure.message()));
+        }
+    }
+    flush();
 }
 
 void Store::write(bool durably) {
@@ -129,19 +158,15 @@ void Store::write(bool durably) {
 
 Table Store::data() {
     Table data;
-    for (std::size_t i = 0; i < kMembers.size(); ++i)
+    for (std::size_t i = 0; i < kPublicMembers; ++i)
         data.set(kMembers[i].toString(), *members()[i]);
     return data;
 }
 
 void Store::setData(const Table& data) {
     sharesSaveScope_ = true;
-    for (std::size_t i = 0; i < kMembers.size(); ++i) {
-        const TablePtr member = data.get(kMembers[i].toString()).asTable();
-        if (!member)
-            throw Error(u"プレイデータに %1 がありません"_s.arg(kMembers[i]));
-        *members()[i] = *member;
-    }
+    for (std::size_t i = 0; i < kPublicMembers; ++i)
+        *members()[i] = *data.get(kMembers[i].toString()).asTable();
 }
 
 void Store::releaseSaveScope() {
@@ -149,8 +174,8 @@ void Store::releaseSaveScope() {
         save_ = scopes_.save;
 }
 
-std::array<Table*, 4> Store::members() {
-    return {sharesSaveScope_ ? &scopes_.save : &save_, &scopes_.sys, &mark, &kidoku};
+std::array<Table*, Store::kMembers.size()> Store::members() {
+    return {sharesSaveScope_ ? &scopes_.save : &save_, &scopes_.sys, &mark, &kidoku, &staged_};
 }
 
 } // namespace kv

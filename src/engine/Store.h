@@ -30,7 +30,11 @@ public:
     // the disk. When it throws, they are as they were before.
     void commit(const std::function<void()>& change);
 
-    // The four members as one table, as play data holds them, and the reverse.
+    // Within the `change` of a commit: replaces a file if and only if that commit succeeds. The bytes
+    // wait beside the file, and the commit notes them, so that even after a crash they get there.
+    void writeFileWithCommit(Host& host, const QString& path, const QByteArray& bytes);
+
+    // The four members as one table, as play data holds them, and the reverse. All four must be there.
     Table data();
     void setData(const Table& data);
     // To be called before the save scope is replaced. From setData() until then, the member `save`
@@ -41,18 +45,22 @@ public:
     Table kidoku; // the stretches read, by script
 
 private:
-    static constexpr std::array<QStringView, 4> kMembers{u"save", u"sys", u"mark", u"kidoku"};
+    // The last is the store's own, and no part of play data.
+    static constexpr std::array<QStringView, 5> kMembers{u"save", u"sys", u"mark", u"kidoku", u"staged"};
+    static constexpr std::size_t kPublicMembers = 4;
 
-    std::array<Table*, 4> members();
+    std::array<Table*, kMembers.size()> members();
     void read(const QString& path);
     void write(bool durably);
+    void moveStagedFiles();
 
     Scopes& scopes_;
     Trace myTrace;
     Table save_;
+    Table staged_; // for each file that a commit replaces, where its new bytes wait
     bool sharesSaveScope_ = false;
     std::optional<StoreFile> file_;
-    std::array<Table, 4> written_;
+    std::array<Table, kMembers.size()> written_;
     bool failing_ = false;
 };
 

@@ -80,6 +80,11 @@ unsigned Script::seekAnonymous(const QString& label, unsigned idxToken, bool inM
     throw missing(u"%1行目以前で"_s.arg(line) + (inMacro ? u"マクロ内に"_s : QString()));
 }
 
+void Script::checkIndex(unsigned idxToken) const {
+    if (idxToken >= size())
+        throw Raised(u"[jump系] 内部エラー idxToken:%1 は、最大トークン数:%2を越えます"_s.arg(idxToken).arg(size()));
+}
+
 void Script::rewrite(unsigned from, const Rewriting& rewriting) {
     // Decided first, so that a rewriting that fails leaves the list whole.
     std::vector<std::pair<unsigned, QStringList>> changes;

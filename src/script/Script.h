@@ -33,6 +33,9 @@ public:
     // token before `idxToken`, and not beyond the ends of the macro that is running.
     unsigned seekScript(const QString& label, unsigned idxToken, bool inMacro) const;
 
+    // Fails for an index that is no token's.
+    void checkIndex(unsigned idxToken) const;
+
     void rewrite(unsigned from, const Rewriting& rewriting);
 
     // Where the token before `idxToken` starts and ends within its line.

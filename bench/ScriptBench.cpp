@@ -1,0 +1,41 @@
+#include "Bench.h"
+#include "script/Rewritings.h"
+#include "support/Game.h"
+
+namespace kv {
+namespace {
+
+constexpr int kRounds = 500'000;
+
+// A game that goes round a loop kRounds times at each click, after `lines` lines of other script.
+void startLoop(Game& game, int lines) {
+    game.play(u"[jump label=*start]\n"_s + u"*other\n昔々、[r]あるところに[l]\n"_s.repeated(lines / 2) +
+              u"*start\n&N=%1\n&i=0\n[waitclick]\n*a\n&i=i+1\n[jump label=*a cond=i<N]\n[jump label=*start]"_s.arg(kRounds));
+}
+
+} // namespace
+
+KV_BENCH(scriptLoad) {
+    QByteArray bytes;
+    while (bytes.size() < 1'000'000)
+        bytes += "*scene\n[lay layer=base fn=\"bg 01\" visible=true]\t; 場面\n&save:n=save:n+1\n"
+                 "吾輩《わがはい》は猫である。[l][r]\n名前はまだ無い。[p er=true]\n";
+    report.absolute("Loading a 1 MB script", timeOf([&] {
+                        Script script(decodeUtf8(bytes));
+                        replaceScript_Wildcard(script, {});
+                        keep(script);
+                    }),
+                    20, "ms");
+}
+
+KV_BENCH(scriptLoop) {
+    Game small, large;
+    startLoop(small, 0);
+    startLoop(large, 100'000);
+    const auto [inLarge, inSmall] = timeBoth([&] { large.click(); }, [&] { small.click(); });
+    constexpr double kNanosPerRound = 1e6 / kRounds;
+    report.absolute("A round of a script's loop (4 million a second)", inSmall * kNanosPerRound, 250, "ns");
+    report.ratio("The same at the end of 100,000 lines", inLarge * kNanosPerRound, inSmall * kNanosPerRound, 1.2, "ns");
+}
+
+} // namespace kv

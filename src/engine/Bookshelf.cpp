@@ -1,0 +1,94 @@
+#include "engine/Bookshelf.h"
+
+#include "assets/Gateway.h"
+#include "core/Files.h"
+#include "engine/Store.h"
+#include "runtime/loop/Host.h"
+
+#include <QFileInfo>
+
+namespace kv {
+
+namespace {
+
+constexpr Key kFolderVariable = u"const.kv.bookmark.path";
+
+QString variable(const QString& place, QStringView detail = {}) {
+    return u"const.kv.bookmark.%1%2"_s.arg(place, detail);
+}
+
+void deleteFile(const QString& path) {
+    if (!path.isEmpty())
+        QFile::remove(path);
+}
+
+} // namespace
+
+bool Bookshelf::has(const QString& place) const {
+    return sys_.get(variable(place)) == Value(true);
+}
+
+std::optional<Bookmark> Bookshelf::read(const QString& place) const {
+    if (const QString file = fileOf(place); !file.isEmpty())
+        return Bookmark::fromBytes(gateway_.loadBA(file, true));
+    const Value& record = store_.mark.get(place);
+    return record.isNullish() ? std::nullopt : std::optional(Bookmark(record));
+}
+
+void Bookshelf::write(const QString& place, const Bookmark& bookmark, QString folder, Table hArg,
+                      bool stamps) {
+    if (variable(place) == kFolderVariable.view())
+        throw Raised(u"place【%1】は使用できません"_s.arg(place));
+    if (folder.isEmpty() || !facts_.isAIR) {
+        const QString replaced = fileOf(place);
+        store_.commit([&] {
+            store_.mark.set(place, bookmark.record());
+            list(place, false, stamps);
+        });
+        return deleteFile(replaced);
+    }
+
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    const QString file = fileIn(folder, place);
+    hArg.remove(u"append");
+    gateway_.saveBA(hArg, bookmark.toBytes(), file, true, [=, this](const QString& chosen) {
+        // Under another name it is a copy for the player to keep, which [load] could never find.
+        const QString name = u"%1.sd"_s.arg(place);
+        if (!chosen.endsWith(u'/' + name) && chosen != file)
+            return;
+        store_.commit([&] {
+            sys_.set(kFolderVariable, chosen == file ? folder : chosen.chopped(name.size()));
+            list(place, true, stamps);
+        });
+    });
+}
+
+void Bookshelf::erase(const QString& place) {
+    const QString file = fileOf(place);
+    store_.commit([&] {
+        store_.mark.remove(place);
+        sys_.remove(variable(place));
+    });
+    deleteFile(file);
+}
+
+QString Bookshelf::fileIn(const QString& folder, const QString& place) const {
+    if (const auto file = pathInside(gateway_.nativePath(folder), u"./%1.sd"_s.arg(place)))
+        return *file;
+    throw Raised(u"place【%1】がしおりのフォルダの外を指しています"_s.arg(place));
+}
+
+QString Bookshelf::fileOf(const QString& place) const {
+    const bool isFile = sys_.get(variable(place, u".isfile")).toBoolean();
+    return isFile ? fileIn(sys_.text(kFolderVariable), place) : QString();
+}
+
+void Bookshelf::list(const QString& place, bool isFile, bool stamps) {
+    sys_.set(variable(place), true);
+    if (stamps)
+        sys_.set(variable(place, u".UpdateTime"), host_.localTime().toString(u"yyyy/MM/dd HH:mm"));
+    sys_.set(variable(place, u".isfile"), isFile);
+}
+
+} // namespace kv

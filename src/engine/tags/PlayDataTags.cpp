@@ -1,0 +1,110 @@
+#include "engine/tags/PlayDataTags.h"
+
+#include "assets/Gateway.h"
+#include "assets/Locations.h"
+#include "core/Files.h"
+#include "engine/Dates.h"
+#include "engine/Diagnostics.h"
+#include "engine/PlayData.h"
+#include "engine/ReadMarks.h"
+#include "engine/Store.h"
+
+#include <QDir>
+
+namespace kv {
+
+namespace {
+
+constexpr Key kChoseFile = u"const.kv.dlgUserOK";
+constexpr QStringView kStorageScheme = u"app-storage:";
+
+} // namespace
+
+PlayDataTags::PlayDataTags(Uses uses) : uses_(std::move(uses)) {
+    uses_.hTag.set(this, {{u"export", &PlayDataTags::export_}, {u"import", &PlayDataTags::import_}});
+}
+
+bool PlayDataTags::export_(Table& hArg) {
+    if (!uses_.available)
+        return false;
+    uses_.marks.saveKidoku();
+    PlayData data{std::make_shared<Table>(uses_.store.data())};
+    for (const QString& item : hArg.text(u"path").split(u',', Qt::SkipEmptyParts))
+        addFiles(data, item);
+
+    const QDateTime now = uses_.loop.host().localTime();
+    Table plainly;
+    uses_.gateway.saveBA(plainly, data.toArchive(now), u"%1_%2.kvd"_s.arg(uses_.applicationName, archiveDate(now)));
+    return false;
+}
+
+void PlayDataTags::addFiles(PlayData& data, const QString& item) const {
+    const bool isNative = item.startsWith(u'/');
+    if (!isNative && !item.contains(u":/"))
+        throw Error(u"path【%1】が絶対パスでもURLでもありません"_s.arg(item), Error::Kind::Argument);
+    if (!item.endsWith(u"/*")) {
+        data.files.emplace_back(item, readFile(uses_.gateway.nativePath(item)));
+        return;
+    }
+    const QString folder = item.chopped(1);
+    const QString url = isNative ? u"file://"_s + escapePath(folder) : folder;
+    for (const QFileInfo& file : QDir(uses_.gateway.nativePath(folder)).entryInfoList(QDir::Files))
+        data.files.emplace_back(url + escapePath(file.fileName()), readFile(file.filePath()));
+}
+
+bool PlayDataTags::import_(Table&) {
+    if (!uses_.available)
+        return false;
+    uses_.tmp.set(kChoseFile, false);
+    const auto done = std::make_shared<Ending>();
+    const auto onChoice = [this, done](const std::optional<QString>& path) {
+        uses_.tmp.set(kChoseFile, path.has_value());
+        path ? read(*path, done) : done->reach();
+    };
+    try {
+        uses_.loop.host().chooseFile({FileDialog::Mode::Open, {}, u"Kestovar PlayData"_s, u"*.kvd;*.zip"_s},
+                                     uses_.loop.callback(lifetime_.guard(onChoice)));
+    } catch (const Error& failure) {
+        throw Raised(u"[import] Failed:"_s + failure.message());
+    }
+    uses_.thread.join(*done);
+    return true;
+}
+
+void PlayDataTags::read(const QString& path, const std::shared_ptr<Ending>& done) {
+    const auto onRead = [this, done](Outcome<PlayData> outcome) {
+        try {
+            apply(outcome.take());
+        } catch (const std::exception& failure) {
+            // A wrong file is the player's slip, not the script's, so the game goes on.
+            uses_.diagnostics.reportScriptErr(u"[import]例外 mes=%1(%2)"_s.arg(messageOf(failure), kindOf(failure)));
+        }
+        done->reach();
+    };
+    uses_.loop.runInBackground([path] { return PlayData::fromArchive(readFile(path)); }, lifetime_.guard(onRead));
+}
+
+void PlayDataTags::apply(const PlayData& data) {
+    uses_.store.commit([&] {
+        for (const auto& [name, bytes] : data.files)
+            if (const auto place = placeOf(name))
+                uses_.store.writeFileWithCommit(uses_.loop.host(), *place, bytes);
+        if (data.store)
+            uses_.store.setData(*data.store);
+    });
+    if (data.store)
+        uses_.marks.reload();
+}
+
+// Nothing for an entry that would lie outside the storage or the desktop.
+std::optional<QString> PlayDataTags::placeOf(const QString& entryName) const {
+    const Folders& folders = uses_.loop.host().folders();
+    try {
+        return pathInside(entryName.startsWith(kStorageScheme) ? folders.storage : folders.desktop,
+                          uses_.gateway.nativePath(entryName));
+    } catch (const Raised&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace kv

@@ -1,0 +1,67 @@
+#include "core/Files.h"
+#include "engine/Components.h"
+#include "support/FailingDisk.h"
+#include "support/Game.h"
+#include "support/Printers.h"
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+TEST(Store, AFailedWriteIsReportedOnceAndMadeUpFor) {
+    FailingDisk disk;
+    Game game;
+    disk.watch(game.host);
+    game.play(u"*a\n[waitclick][let name=sys:n text=&sys:n+1][jump label=*a]"_s);
+    disk.failFrom(0);
+    game.click();
+    game.click();
+    EXPECT_EQ(game.errors().count(u"書き込めません"), 1);
+    disk.mend();
+    game.click();
+
+    Game again(&game);
+    again.start();
+    EXPECT_EQ(again.value(u"sys:n"_s), Value(3));
+}
+
+TEST(Store, OneThatCannotBeReadIsMovedAsideUntouched) {
+    Game game;
+    const QString path = game.host.folders().stores + u"/test.db"_s;
+    const QByteArray rubbish(5000, 'x');
+    replaceFile(path, rubbish);
+    game.play(u"[s]"_s);
+    EXPECT_EQ(game.value(u"const.kv.isFirstBoot"_s), Value(true));
+    EXPECT_TRUE(game.errors().contains(path + u".damaged-1"_s));
+    EXPECT_EQ(readFile(path + u".damaged-1"_s), rubbish);
+}
+
+TEST(StartUp, BadInputIsNamed) {
+    const std::pair<QString, QString> cases[] = {
+        {uR"(<save_ns name="../../x"/>)"_s, u"保存フォルダの外"_s},
+        {uR"(<first_script fn="none"/>)"_s, u"サーチパスに存在しないファイル【none】です\n{E} *** StartupLog\ninit(),LNX,isAIR:true,\nevtConfigLoaded(),5,9,\nrunFirst(),5,5.1,\njumpFirstScript(),0.5,1"_s},
+        {uR"(<first_script fn="sjis"/>)"_s, u"sjis.kv】の文字コードがUTF-8ではありません"_s},
+        {uR"(<window width="0"/>)"_s, u"width"_s},
+        {u"<unclosed>"_s, u"config.kvprj"_s},
+    };
+    for (const auto& [config, message] : cases) {
+        Game game;
+        game.config = config;
+        game.addFile(u"sjis.kv"_s, "\x82\xA0");
+        game.play(u"[s]"_s);
+        EXPECT_TRUE(game.errors().contains(message)) << game.errors().toStdString();
+        EXPECT_TRUE(game.host.isAsleep());
+        EXPECT_GT(game.host.window().presented, 0);
+    }
+}
+
+TEST(Interpreter, AnErrorShowsItsPlaceAndRetitlesTheWindow) {
+    Game game;
+    game.play(u"\n[title text=a][nosuch][trace text=no]"_s);
+    EXPECT_EQ(game.errors(), u"{E} *** Script\n\n[title text=a][nosuch]\n%1\n*** fn:main line:2\n未定義のタグ[nosuch]です"_s.arg(kTraceRule));
+    EXPECT_EQ(game.host.window().title, u"*** fn:main line:2 未定義のタグ[nosuch]です"_s);
+}
+
+} // namespace
+} // namespace kv
