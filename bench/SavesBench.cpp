@@ -13,12 +13,14 @@ void startWithBookmarks(Game& game, int bookmarks) {
     QString script;
     for (int i = 0; i < 10; ++i)
         script += (i < 8 ? u"[add_lay layer=l%1 class=grp][lay layer=l%1 fn=picture visible=true]"_s
-                         : u"[add_lay layer=l%1 class=txt][lay layer=l%1 b_alpha=0.5]"_s).arg(i);
+                         : u"[add_lay layer=l%1 class=txt][lay layer=l%1 b_alpha=0.5]"_s)
+                      .arg(i);
     for (int i = 0; i < bookmarks; ++i)
         script += u"[record_place][save place=%1][snapshot fn=ss:/%1 width=8 height=8]"_s.arg(i);
     game.play(script + u"[waitclick]\n"_s.repeated(1000) + u"[s]"_s);
     for (int i = 0; i < bookmarks; ++i)
-        game.components().hScopeVal.sys.set(u"const.kv.ss.%1.img"_s.arg(i), QByteArray(50'000, char(i)));
+        game.components().hScopeVal.sys.set(u"const.kv.ss.%1.img"_s.arg(i),
+                                            QByteArray(50'000, char(i)));
     game.click();
 }
 
@@ -38,7 +40,8 @@ KV_BENCH(saves) {
         waits.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::ranges::sort(waits);
-    report.absolute("A wait with 100 bookmarks and 5 MB in the store (median)", waits[waits.size() / 2], 0.3, "ms");
+    report.absolute("A wait with 100 bookmarks and 5 MB in the store (median)",
+                    waits[waits.size() / 2], 0.3, "ms");
 
     const auto record = [](Game& game) { game.components().hTag.call(u"record_place"); };
     report.absolute("[record_place] with ten layers", timeOf([&] { record(one); }), 1, "ms");

@@ -9,8 +9,10 @@ constexpr int kRounds = 500'000;
 
 // A game that goes round a loop kRounds times at each click, after `lines` lines of other script.
 void startLoop(Game& game, int lines) {
-    game.play(u"[jump label=*start]\n"_s + u"*other\n昔々、[r]あるところに[l]\n"_s.repeated(lines / 2) +
-              u"*start\n&N=%1\n&i=0\n[waitclick]\n*a\n&i=i+1\n[jump label=*a cond=i<N]\n[jump label=*start]"_s.arg(kRounds));
+    game.play(
+        u"[jump label=*start]\n"_s + u"*other\n昔々、[r]あるところに[l]\n"_s.repeated(lines / 2) +
+        u"*start\n&N=%1\n&i=0\n[waitclick]\n*a\n&i=i+1\n[jump label=*a cond=i<N]\n[jump label=*start]"_s
+            .arg(kRounds));
 }
 
 } // namespace
@@ -34,8 +36,10 @@ KV_BENCH(scriptLoop) {
     startLoop(large, 100'000);
     const auto [inLarge, inSmall] = timeBoth([&] { large.click(); }, [&] { small.click(); });
     constexpr double kNanosPerRound = 1e6 / kRounds;
-    report.absolute("A round of a script's loop (4 million a second)", inSmall * kNanosPerRound, 250, "ns");
-    report.ratio("The same at the end of 100,000 lines", inLarge * kNanosPerRound, inSmall * kNanosPerRound, 1.2, "ns");
+    report.absolute("A round of a script's loop (4 million a second)", inSmall * kNanosPerRound,
+                    250, "ns");
+    report.ratio("The same at the end of 100,000 lines", inLarge * kNanosPerRound,
+                 inSmall * kNanosPerRound, 1.2, "ns");
 }
 
 } // namespace kv

@@ -24,7 +24,8 @@ public:
 
     // Into a file in `folder` where there is one and files can be written, else into the store.
     // `hArg` may ask for a dialog. With `stamps`, the place's time of update becomes now.
-    void write(const QString& place, const Bookmark& bookmark, QString folder, Table hArg, bool stamps);
+    void write(const QString& place, const Bookmark& bookmark, QString folder, Table hArg,
+               bool stamps);
     void erase(const QString& place);
 
 private:

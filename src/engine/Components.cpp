@@ -135,11 +135,16 @@ void Components::complete() {
 }
 
 void Components::addSaving() {
-    restorer.emplace(Restorer::Uses{hTag, hScopeVal, state, thread, interpreter, scripts, events, store, gateway, *trans, stage,
+    restorer.emplace(Restorer::Uses{hTag, hScopeVal, state, thread, interpreter, scripts, events,
+                                    store, gateway, *trans, stage,
                                     std::bind_front(&SoundMng::loadFromSaveObj, &*sound)});
-    bookmarkTags.emplace(BookmarkTags::Uses{hTag, hScopeVal.save, state, interpreter, scripts, gateway, facts, *trans, *text, shelf, *restorer});
-    snapshotTag.emplace(SnapshotTag::Uses{hTag, hScopeVal.sys, store, gateway, facts, host, *trans});
-    playDataTags.emplace(PlayDataTags::Uses{hTag, hScopeVal.tmp, loop, thread, store, marks, gateway, diagnostics, descriptor.filename, windowTags.hasNativeWindow()});
+    bookmarkTags.emplace(BookmarkTags::Uses{hTag, hScopeVal.save, state, interpreter, scripts,
+                                            gateway, facts, *trans, *text, shelf, *restorer});
+    snapshotTag.emplace(
+        SnapshotTag::Uses{hTag, hScopeVal.sys, store, gateway, facts, host, *trans});
+    playDataTags.emplace(PlayDataTags::Uses{hTag, hScopeVal.tmp, loop, thread, store, marks,
+                                            gateway, diagnostics, descriptor.filename,
+                                            windowTags.hasNativeWindow()});
     unzipTag.emplace(UnzipTag::Uses{hTag, hScopeVal.tmp, loop, thread, gateway, facts});
 }
 

@@ -3,6 +3,7 @@
 #include "assets/LoadMng.h"
 #include "engine/Components.h"
 #include "engine/Names.h"
+#include "sound/SoundVariables.h"
 
 #include <QScopeGuard>
 
@@ -35,14 +36,16 @@ Embedding::Embedding(Components& engine, MainThread& handle, Hooks hooks)
 
 void Embedding::callInitHook() const {
     if (hHook.init)
-        callHook([this] { hHook.init(engine_.lib, engine_.hScopeVal, engine_.hTag, engine_.gateway.config()); });
+        callHook([this] {
+            hHook.init(engine_.lib, engine_.hScopeVal, engine_.hTag, engine_.gateway.config());
+        });
 }
 
 bool Embedding::setMemento(const Memento& memento) {
     if (is_err || !engine_.trans)
         return false;
-    const QString music = memento.hSaveVal().text(names::fnBgm);
-    if (music != engine_.hScopeVal.save.text(names::fnBgm)) {
+    const QString music = memento.hSaveVal().text(kFnBgm);
+    if (music != engine_.hScopeVal.save.text(kFnBgm)) {
         engine_.hTag.call(u"stop_allse");
         if (!music.isEmpty())
             engine_.hTag.call(u"playbgm", {{u"fn", music}, {u"join", false}});
@@ -58,7 +61,9 @@ void Embedding::goMemento(const Memento& memento) {
         Table save = memento.hSaveVal();
         save.merge({{names::scriptFn, memento.scriptFn}, {names::scriptIdx, memento.idxToken}});
         Table hArg{{u"fn", memento.scriptFn}};
-        withTextRecorded([&] { engine_.bookmarkTags->reload(hArg, {save, memento.hPages(), std::nullopt}); });
+        withTextRecorded([&] {
+            engine_.bookmarkTags->reload(hArg, {save, memento.hPages(), std::nullopt});
+        });
     });
 }
 

@@ -18,7 +18,8 @@ public:
     bool isInHook() const { return hooksRunning_ > 0; }
 
     bool setMemento(const Memento& memento);
-    // These two take effect when the script waits for events or stands halted: now, or the next time.
+    // These two take effect when the script waits for events or stands halted: now, or the next
+    // time.
     void goMemento(const Memento& memento);
     void reloadScript();
 

@@ -12,7 +12,8 @@ class MainThread;
 // How an embedding host follows a run. Any of them may be empty.
 struct Hooks {
     // Once, just before the first script is loaded.
-    std::function<void(const KvLibPtr& lib, Scopes& scopes, TagTable& tags, const Config& config)> init;
+    std::function<void(const KvLibPtr& lib, Scopes& scopes, TagTable& tags, const Config& config)>
+        init;
     // At every wait for events.
     std::function<void(const Memento&, MainThread&)> waiting;
     // At every run of line feeds that the interpreter passes.

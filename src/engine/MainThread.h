@@ -21,7 +21,8 @@ public:
     // Starts the game whose configuration or pack is `cfg`, with its files under `workPath`. `root`
     // must be on a stage, and outlive the run. What goes wrong is reported, not thrown.
     void init(Sprite& root, const QString& workPath, const QString& cfg, Hooks hooks = {});
-    // Shuts the game down, as destroying this does. Within a hook, that happens once the hook is over.
+    // Shuts the game down, as destroying this does. Within a hook, that happens once the hook is
+    // over.
     void doFinal();
 
     // The rest is for an embedding host, and fails with an Error outside a run.
@@ -30,14 +31,15 @@ public:
     void setEnabled(bool on);
     // Shows a memento's screen and plays its music. Refused once the `err` hook has been called.
     bool setMemento(const Memento& memento);
-    // Go on from a memento, or from the recorded place, with the script read afresh. They take effect
-    // at a wait for events if there is a `waiting` hook, and after an error if there is an `err` hook.
+    // Go on from a memento, or from the recorded place, with the script read afresh. They take
+    // effect at a wait for events if there is a `waiting` hook, and after an error if there is an
+    // `err` hook.
     void goMemento(const Memento& memento);
     void reloadScript();
 
     struct LayerOrPlugin {
         QString name;
-        QString cls; // "pg" or "plg"
+        QString cls;         // "pg" or "plg"
         DisplayObject& fore; // a module's container is both
         DisplayObject& back;
     };

@@ -49,7 +49,8 @@ void MainThread::foreachLayAndPlg(const std::function<void(const LayerOrPlugin&)
         if (entry.plugin)
             visit({entry.name, u"plg"_s, *entry.plugin, *entry.plugin});
         else
-            visit({entry.name, u"pg"_s, entry.layer->fore().object(), entry.layer->back().object()});
+            visit(
+                {entry.name, u"pg"_s, entry.layer->fore().object(), entry.layer->back().object()});
     });
 }
 

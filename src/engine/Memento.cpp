@@ -7,7 +7,10 @@ namespace kv {
 
 Memento::Memento(const Table& layerRecords, const Scopes& scopes)
     : layers_(compress(toAmf3(layerRecords))),
-      scopes_(compress(toAmf3(Table{{u"sys", scopes.sys}, {u"save", scopes.save}, {u"tmp", scopes.tmp}, {u"mp", scopes.mp}}))) {}
+      scopes_(compress(toAmf3(Table{{u"sys", scopes.sys},
+                                    {u"save", scopes.save},
+                                    {u"tmp", scopes.tmp},
+                                    {u"mp", scopes.mp}}))) {}
 
 Table Memento::hPages() const {
     return *fromAmf3(uncompress(layers_)).asTable();

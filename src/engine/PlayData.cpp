@@ -15,7 +15,8 @@ TablePtr checkedStore(const Value& value) {
     const TablePtr store = value.asTable();
     for (const Key member : {Key(u"save"), Key(u"sys"), Key(u"mark"), Key(u"kidoku")})
         if (!store || !store->get(member).asTable())
-            throw Error(u"%1 に %2 がありません"_s.arg(kStoreEntry, member.view()), Error::Kind::Type);
+            throw Error(u"%1 に %2 がありません"_s.arg(kStoreEntry, member.view()),
+                        Error::Kind::Type);
     for (const auto& entry : *store->get(u"mark").asTable())
         const Bookmark sound(entry.value);
     return store;

@@ -9,7 +9,8 @@ namespace kv {
 // All that a player has, as it travels to another machine: a ZIP archive of the store, as "so.dat",
 // and of whichever files the game names.
 struct PlayData {
-    // Reads every entry and checks the store's data, so what this returns can be trusted to be whole.
+    // Reads every entry and checks the store's data, so what this returns can be trusted to be
+    // whole.
     static PlayData fromArchive(const QByteArray& archive);
     QByteArray toArchive(const QDateTime& now) const;
 

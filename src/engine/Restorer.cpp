@@ -51,8 +51,8 @@ void Restorer::loadFromSaveObj(Table& hArg, const Bookmark& bookmark) {
     const QString scriptFn = save.text(names::scriptFn);
     if (!uses_.scripts.getCacheScr(scriptFn))
         uses_.scripts.load(scriptFn);
-    uses_.thread.next(uses_.interpreter.step(
-        std::bind_front(&Restorer::goToPlace, this, bookmark, hArg.text(u"fn"), hArg.text(u"label"))));
+    uses_.thread.next(uses_.interpreter.step(std::bind_front(
+        &Restorer::goToPlace, this, bookmark, hArg.text(u"fn"), hArg.text(u"label"))));
     group.join();
     group.start();
 }

@@ -130,7 +130,8 @@ void Store::moveStagedFiles() {
             if (QFileInfo::exists(beside.toString()))
                 moveFile(beside.toString(), path);
         } catch (const Error& failure) {
-            myTrace(u"%1 をファイルに反映できません（%2）"_s.arg(beside.toString(), failure.message()));
+            myTrace(
+                u"%1 をファイルに反映できません（%2）"_s.arg(beside.toString(), failure.message()));
         }
     }
     flush();

@@ -30,11 +30,13 @@ public:
     // the disk. When it throws, they are as they were before.
     void commit(const std::function<void()>& change);
 
-    // Within the `change` of a commit: replaces a file if and only if that commit succeeds. The bytes
-    // wait beside the file, and the commit notes them, so that even after a crash they get there.
+    // Within the `change` of a commit: replaces a file if and only if that commit succeeds. The
+    // bytes wait beside the file, and the commit notes them, so that even after a crash they get
+    // there.
     void writeFileWithCommit(Host& host, const QString& path, const QByteArray& bytes);
 
-    // The four members as one table, as play data holds them, and the reverse. All four must be there.
+    // The four members as one table, as play data holds them, and the reverse. All four must be
+    // there.
     Table data();
     void setData(const Table& data);
     // To be called before the save scope is replaced. From setData() until then, the member `save`
@@ -46,7 +48,8 @@ public:
 
 private:
     // The last is the store's own, and no part of play data.
-    static constexpr std::array<QStringView, 5> kMembers{u"save", u"sys", u"mark", u"kidoku", u"staged"};
+    static constexpr std::array<QStringView, 5> kMembers{u"save", u"sys", u"mark", u"kidoku",
+                                                         u"staged"};
     static constexpr std::size_t kPublicMembers = 4;
 
     std::array<Table*, kMembers.size()> members();

@@ -82,7 +82,9 @@ unsigned Script::seekAnonymous(const QString& label, unsigned idxToken, bool inM
 
 void Script::checkIndex(unsigned idxToken) const {
     if (idxToken >= size())
-        throw Raised(u"[jump系] 内部エラー idxToken:%1 は、最大トークン数:%2を越えます"_s.arg(idxToken).arg(size()));
+        throw Raised(
+            u"[jump系] 内部エラー idxToken:%1 は、最大トークン数:%2を越えます"_s.arg(idxToken).arg(
+                size()));
 }
 
 void Script::rewrite(unsigned from, const Rewriting& rewriting) {

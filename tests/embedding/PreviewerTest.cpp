@@ -20,14 +20,14 @@ class Previewer {
 public:
     explicit Previewer(TestHost& host) : loop_(host), engine(loop_) {
         stage_->addChild(root_);
-        engine.init(*root_, u"app:/"_s, u"app:/config.kvprj"_s,
-                    {.init = [this](const KvLibPtr& lib, Scopes&, TagTable&, const Config& config) {
-                         lib->setVal(u"first"_s, config.firstScript);
-                     },
-                     .waiting = [this](const Memento& memento, MainThread&) { waits.push_back(memento); },
-                     .cr = [this](const Memento&, unsigned count) { lineFeeds += count; },
-                     .err = [this](const Memento&, MainThread&, const QString& text) { error = text; },
-                     .cnv_path = [](QString path) { return path.replace(u":/"_s, u":/preview/"_s); }});
+        engine.init(
+            *root_, u"app:/"_s, u"app:/config.kvprj"_s,
+            {.init = [this](const KvLibPtr& lib, Scopes&, TagTable&,
+                            const Config& config) { lib->setVal(u"first"_s, config.firstScript); },
+             .waiting = [this](const Memento& memento, MainThread&) { waits.push_back(memento); },
+             .cr = [this](const Memento&, unsigned count) { lineFeeds += count; },
+             .err = [this](const Memento&, MainThread&, const QString& text) { error = text; },
+             .cnv_path = [](QString path) { return path.replace(u":/"_s, u":/preview/"_s); }});
         host.frames(10);
     }
 
@@ -63,7 +63,8 @@ TEST_F(Embedding, MementosAreTakenShownAndResumed) {
     MainThread& engine = previewer.engine;
     const QImage firstPage = host.window().picture();
     const Memento first = previewer.waits.at(0);
-    EXPECT_EQ(std::tuple(first.scriptFn, first.lineNum, first.colNumS, first.colNumE), std::tuple(u"main"_s, 2u, 28u, 31u));
+    EXPECT_EQ(std::tuple(first.scriptFn, first.lineNum, first.colNumS, first.colNumE),
+              std::tuple(u"main"_s, 2u, 28u, 31u));
     EXPECT_EQ(first.hTmp().get(u"first"), Value(u"main"));
 
     engine.setEnabled(false);
@@ -106,7 +107,8 @@ TEST_F(Embedding, AnEditedScriptIsReloadedEvenAfterAnError) {
 TEST_F(Embedding, ASecondEngineFollowsTheFirst) {
     for (int run = 0; run < 2; ++run) {
         Previewer previewer(host);
-        EXPECT_EQ(previewer.engine.gethScopeVal().tmp.get(u"const.kv.isFirstBoot"), Value(run == 0));
+        EXPECT_EQ(previewer.engine.gethScopeVal().tmp.get(u"const.kv.isFirstBoot"),
+                  Value(run == 0));
         previewer.engine.doFinal();
         click();
         EXPECT_EQ(previewer.waits.size(), 1u);

@@ -42,7 +42,8 @@ TEST(Saves, ANewEngineComesBackToTheSameScreenVariablesAndMusic) {
 [record_place][wt]続き[save place=1 %1][save place=2 %1]
 *x
 [s])"_s.arg(where));
-        first.play(uR"([add_lay layer=base class=grp][add_lay layer=face class=grp][add_lay layer=mes class=txt]
+        first.play(
+            uR"([add_lay layer=base class=grp][add_lay layer=face class=grp][add_lay layer=mes class=txt]
 [load place=2 cond=sys:const.kv.bookmark.2][jump fn=story])"_s);
         first.host.advance(500);
         const QImage screen = first.host.window().picture();
@@ -59,7 +60,8 @@ TEST(Saves, ANewEngineComesBackToTheSameScreenVariablesAndMusic) {
             EXPECT_NEAR(pitchHeard(next), 400, 10);
             for (const auto& [name, value] : variables) {
                 if (name != kLogVariable.view()) {
-                    EXPECT_EQ(next.components().hScopeVal.save.get(name), value) << name.toStdString();
+                    EXPECT_EQ(next.components().hScopeVal.save.get(name), value)
+                        << name.toStdString();
                 }
             }
         }
@@ -70,11 +72,12 @@ TEST(Saves, ADamagedBookmarkChangesNothingAndItsMessageCanBeSeen) {
     Game game;
     game.addPicture(u"back"_s, {320, 240}, Qt::blue);
     const QString script = uR"([add_lay layer=base class=grp][lay layer=base fn=back visible=true]
-[record_place][save place=1 path=app-storage:/][let name=save:n text=now][waitclick][load place=1])"_s;
+[record_place][save place=1 path=app-storage:/][clear_lay][let name=save:n text=now][waitclick][load place=1])"_s;
     const QString file = game.host.folders().storage + u"/1.sd"_s;
     const Table damagedPages{{u"hSaveVal", Table{{u"const.kv.scriptFn", u"main"}}},
                              {u"hPages", Table{{u"base", compress("short")}}}};
-    for (const QByteArray& bytes : {QByteArray("rubbish"), compress(toAmf3(1)), compress(toAmf3(damagedPages))}) {
+    for (const QByteArray& bytes :
+         {QByteArray("rubbish"), compress(toAmf3(1)), compress(toAmf3(damagedPages))}) {
         game.play(script);
         replaceFile(file, enciphered(game.host, bytes));
         game.host.logged.clear();
@@ -160,15 +163,18 @@ TEST(PlayData, ABadArchiveChangesNothingAndNoEntryLeavesItsFolder) {
     game.host.dialogAnswer = folders.desktop + u"/in.kvd"_s;
     const QString script = u"[let name=sys:mine text=1][import][trace text=&sys:mine][s]"_s;
 
-    replaceFile(*game.host.dialogAnswer, zipOf({{u"first"_s, "x"}, {u"so.dat"_s, toAmf3(Table())}}));
+    replaceFile(*game.host.dialogAnswer,
+                zipOf({{u"first"_s, "x"}, {u"so.dat"_s, toAmf3(Table())}}));
     game.play(script);
     EXPECT_TRUE(game.errors().contains(u"[import]例外 mes="));
     EXPECT_EQ(game.traces(), u"1"_s);
     EXPECT_FALSE(QFile::exists(folders.desktop + u"/first"_s));
 
-    replaceFile(*game.host.dialogAnswer,
-                zipOf({{u"../out"_s, "x"}, {u"app-storage:/%2E%2E/out"_s, "x"}, {u"app:/out"_s, "x"},
-                       {folders.stores + u"/out"_s, "x"}, {u"a/in"_s, "x"}}));
+    replaceFile(*game.host.dialogAnswer, zipOf({{u"../out"_s, "x"},
+                                                {u"app-storage:/%2E%2E/out"_s, "x"},
+                                                {u"app:/out"_s, "x"},
+                                                {folders.stores + u"/out"_s, "x"},
+                                                {u"a/in"_s, "x"}}));
     game.play(script);
     EXPECT_TRUE(QFile::exists(folders.desktop + u"/a/in"_s));
     for (const QString& folder : {folders.desktop + u"/.."_s, folders.application, folders.stores})
@@ -193,7 +199,8 @@ TEST(Unzip, TheOldFolderGoesOnlyForAGoodArchive) {
     };
 
     EXPECT_EQ(stateAfter(url), u"err"_s);
-    EXPECT_EQ(game.value(u"const.kv.unzip.dlc.mes"_s), Value(u"ダウンロードに失敗しました[404 Not Found]"));
+    EXPECT_EQ(game.value(u"const.kv.unzip.dlc.mes"_s),
+              Value(u"ダウンロードに失敗しました[404 Not Found]"));
     game.host.web[url] = "no archive";
     EXPECT_EQ(stateAfter(url), u"err"_s);
     for (const QString& nameless : {u"http://127.0.0.1/"_s, u"http://127.0.0.1/%2E%2E.zip"_s}) {
@@ -208,7 +215,8 @@ TEST(Unzip, TheOldFolderGoesOnlyForAGoodArchive) {
     EXPECT_EQ(stateAfter(url), u"err"_s);
     game.host.failsWrite = {};
     EXPECT_EQ(stateAfter(url), u"complete"_s);
-    EXPECT_EQ(QDir(folder + u"dlc"_s).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(u' '), u"empty new"_s);
+    EXPECT_EQ(QDir(folder + u"dlc"_s).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(u' '),
+              u"empty new"_s);
     EXPECT_FALSE(QFile::exists(folder + u"../out"_s));
 }
 
@@ -217,7 +225,8 @@ TEST(Snapshot, TheRawFormIsSizeAndThenCompressedArgb) {
     game.play(u"[snapshot fn=raw format=ba_ width=2 height=1 b_color=0xFF102030][snapshot][s]"_s);
     const QDir desktop(game.host.folders().desktop);
     const QByteArray raw = readFile(desktop.filePath(u"raw.ba_"_s));
-    EXPECT_EQ(raw.first(8) + uncompress(raw.sliced(8)), QByteArray::fromHex("00000002 00000001 ff102030 ff102030"));
+    EXPECT_EQ(raw.first(8) + uncompress(raw.sliced(8)),
+              QByteArray::fromHex("00000002 00000001 ff102030 ff102030"));
     EXPECT_EQ(QImage(desktop.filePath(u"snapshot2024-03-05_0907_0.jpg"_s)).size(), QSize(320, 240));
 }
 

@@ -40,7 +40,8 @@ TEST(Store, OneThatCannotBeReadIsMovedAsideUntouched) {
 TEST(StartUp, BadInputIsNamed) {
     const std::pair<QString, QString> cases[] = {
         {uR"(<save_ns name="../../x"/>)"_s, u"保存フォルダの外"_s},
-        {uR"(<first_script fn="none"/>)"_s, u"サーチパスに存在しないファイル【none】です\n{E} *** StartupLog\ninit(),LNX,isAIR:true,\nevtConfigLoaded(),5,9,\nrunFirst(),5,5.1,\njumpFirstScript(),0.5,1"_s},
+        {uR"(<first_script fn="none"/>)"_s,
+         u"サーチパスに存在しないファイル【none】です\n{E} *** StartupLog\ninit(),LNX,isAIR:true,\nevtConfigLoaded(),5,9,\nrunFirst(),5,5.1,\njumpFirstScript(),0.5,1"_s},
         {uR"(<first_script fn="sjis"/>)"_s, u"sjis.kv】の文字コードがUTF-8ではありません"_s},
         {uR"(<window width="0"/>)"_s, u"width"_s},
         {u"<unclosed>"_s, u"config.kvprj"_s},
@@ -59,7 +60,10 @@ TEST(StartUp, BadInputIsNamed) {
 TEST(Interpreter, AnErrorShowsItsPlaceAndRetitlesTheWindow) {
     Game game;
     game.play(u"\n[title text=a][nosuch][trace text=no]"_s);
-    EXPECT_EQ(game.errors(), u"{E} *** Script\n\n[title text=a][nosuch]\n%1\n*** fn:main line:2\n未定義のタグ[nosuch]です"_s.arg(kTraceRule));
+    EXPECT_EQ(
+        game.errors(),
+        u"{E} *** Script\n\n[title text=a][nosuch]\n%1\n*** fn:main line:2\n未定義のタグ[nosuch]です"_s
+            .arg(kTraceRule));
     EXPECT_EQ(game.host.window().title, u"*** fn:main line:2 未定義のタグ[nosuch]です"_s);
 }
 

@@ -49,33 +49,59 @@ TEST(Expression, GivesTheValuesAndErrorsOfTheLanguage) {
     Scopes scopes{.tmp = {{u"x", 3}, {u"ab", u"7"}, {u"a.3.k", u"deep"}, {u"名", true}}};
     const Variables variables(scopes);
     const std::pair<QString, QString> cases[] = {
-        {u"1+2*3-4/8"_s, u"6.5"_s}, {u"1 2"_s, u"12"_s}, {u"a b"_s, u"7"_s}, {u"x=1"_s, u"3"_s},
-        {u"1)2"_s, u"1"_s}, {u"nullable"_s, u"null"_s}, {u"void0"_s, u"undefined"_s},
-        {u"0||0?5:6"_s, u"6"_s}, {u"(0&&1)+(2||3)"_s, u"2"_s}, {u"1?0?1:2:3"_s, u"2"_s},
-        {u"-7¥2,1¥0"_s, u"0"_s}, {u"-7¥2+'/'+-7%2"_s, u"-3/-1"_s}, {u"!'abc'"_s, u"true"_s},
-        {u"1<<33|-1>>>28^1&3"_s, u"14"_s}, {u"1<2==2>=3!==true"_s, u"true"_s}, {u"10-3-2"_s, u"5"_s},
-        {u"0xFF+0x"_s, u"255"_s}, {u"1.2.3"_s, u"1.2"_s}, {u"typeof 名+typeof x@str"_s, u"booleanstring"_s},
-        {u"'$x + #{x}px $x,y'"_s, u"3 + 3px 3,y"_s}, {u"a[x].k"_s, u"deep"_s}, {u"a[x]['k']"_s, u"deep"_s},
+        {u"1+2*3-4/8"_s, u"6.5"_s},
+        {u"1 2"_s, u"12"_s},
+        {u"a b"_s, u"7"_s},
+        {u"x=1"_s, u"3"_s},
+        {u"1)2"_s, u"1"_s},
+        {u"nullable"_s, u"null"_s},
+        {u"void0"_s, u"undefined"_s},
+        {u"0||0?5:6"_s, u"6"_s},
+        {u"(0&&1)+(2||3)"_s, u"2"_s},
+        {u"1?0?1:2:3"_s, u"2"_s},
+        {u"-7¥2,1¥0"_s, u"0"_s},
+        {u"-7¥2+'/'+-7%2"_s, u"-3/-1"_s},
+        {u"!'abc'"_s, u"true"_s},
+        {u"1<<33|-1>>>28^1&3"_s, u"14"_s},
+        {u"1<2==2>=3!==true"_s, u"true"_s},
+        {u"10-3-2"_s, u"5"_s},
+        {u"0xFF+0x"_s, u"255"_s},
+        {u"1.2.3"_s, u"1.2"_s},
+        {u"typeof 名+typeof x@str"_s, u"booleanstring"_s},
+        {u"'$x + #{x}px $x,y'"_s, u"3 + 3px 3,y"_s},
+        {u"a[x].k"_s, u"deep"_s},
+        {u"a[x]['k']"_s, u"deep"_s},
         // A truthy variable is not indexed, and reading stops at its bracket.
-        {u"1+x[0]*2+)"_s, u"4"_s}, {u"(x[0])"_s, u"No match for )【[】"_s},
-        {u"1?2:no:x"_s, u"[変数参照] scopeが異常【no】です"_s}, {u"1?2"_s, u"Conditional Operator: no :"_s},
-        {u"a[1"_s, u"No match for ]"_s}, {u"a[1]."_s, u"The back does not have a name"_s},
-        {u""_s, u"invalid format"_s}, {u"1+--x"_s, u"not implemented: --"_s},
-        {QString(100'000, u'('), u"too deeply nested"_s}, {u"1+"_s.repeated(100'000) + u'1', u"100001"_s},
+        {u"1+x[0]*2+)"_s, u"4"_s},
+        {u"(x[0])"_s, u"No match for )【[】"_s},
+        {u"1?2:no:x"_s, u"[変数参照] scopeが異常【no】です"_s},
+        {u"1?2"_s, u"Conditional Operator: no :"_s},
+        {u"a[1"_s, u"No match for ]"_s},
+        {u"a[1]."_s, u"The back does not have a name"_s},
+        {u""_s, u"invalid format"_s},
+        {u"1+--x"_s, u"not implemented: --"_s},
+        {QString(100'000, u'('), u"too deeply nested"_s},
+        {u"1+"_s.repeated(100'000) + u'1', u"100001"_s},
     };
     for (const auto& [text, expected] : cases) {
         QString result;
-        const QString failure = failureOf([&, &text = text] { result = Expression(text).evaluate(variables).toString(); });
+        const QString failure = failureOf(
+            [&, &text = text] { result = Expression(text).evaluate(variables).toString(); });
         EXPECT_EQ(result + failure, expected) << text.left(40).toStdString();
     }
 }
 
 TEST(Attributes, AreCoercedAndWrittenBack) {
-    Table hArg{{u"hex", u"0x1F"}, {u"upper", u"0X1F"}, {u"px", u" 10px"}, {u"empty", u""}, {u"no", u"no"}};
-    EXPECT_EQ(argChk_Num(hArg, u"hex", 0) + argChk_Num(hArg, u"upper", 1) + argChk_Num(hArg, u"px", 0), 41);
+    Table hArg{
+        {u"hex", u"0x1F"}, {u"upper", u"0X1F"}, {u"px", u" 10px"}, {u"empty", u""}, {u"no", u"no"}};
+    EXPECT_EQ(argChk_Num(hArg, u"hex", 0) + argChk_Num(hArg, u"upper", 1) +
+                  argChk_Num(hArg, u"px", 0),
+              41);
     EXPECT_EQ(hArg.get(u"hex"), Value(31));
-    EXPECT_EQ(failureOf([&] { argChk_Num(hArg, u"empty", kRequired); }), u"[undefined] emptyは必須です"_s);
-    EXPECT_EQ(failureOf([&] { argChk_Num(hArg, u"no", 0); }), u"属性 no【no】が数値ではありません"_s);
+    EXPECT_EQ(failureOf([&] { argChk_Num(hArg, u"empty", kRequired); }),
+              u"[undefined] emptyは必須です"_s);
+    EXPECT_EQ(failureOf([&] { argChk_Num(hArg, u"no", 0); }),
+              u"属性 no【no】が数値ではありません"_s);
     EXPECT_TRUE(argChk_Boolean(hArg, u"no", false));
     EXPECT_FALSE(argChk_Boolean(hArg, u"empty", true));
     EXPECT_EQ(argChk_font(hArg, u"font", u"A,_明朝"_s, u"_ゴシック,_明朝"_s), u"_明朝"_s);

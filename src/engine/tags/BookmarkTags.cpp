@@ -38,7 +38,8 @@ bool BookmarkTags::record_place(Table& hArg) {
 bool BookmarkTags::save(Table& hArg) {
     const QString place = requiredText(hArg, u"save", u"place");
     const QString folder = hArg.text(u"path");
-    uses_.shelf.write(place, recorded_, folder.isEmpty() ? folder : uses_.facts.cnv_path(folder), hArg, true);
+    uses_.shelf.write(place, recorded_, folder.isEmpty() ? folder : uses_.facts.cnv_path(folder),
+                      hArg, true);
     return false;
 }
 
@@ -59,7 +60,8 @@ bool BookmarkTags::load(Table& hArg) {
         Table save = bookmark->hSaveVal();
         save.set(kLogVariable, uses_.save.get(kLogVariable));
         const ListPtr ifStack = bookmark->vctIfStk();
-        recorded_ = Bookmark(save, bookmark->hPages(), ifStack ? *ifStack : IfStack().recordMainLevel());
+        recorded_ =
+            Bookmark(save, bookmark->hPages(), ifStack ? *ifStack : IfStack().recordMainLevel());
     }
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Saving and loading. What [save] writes is not the present moment but the recorded place: the state
-// at the last [record_place] or script load.
+// Saving and loading. What [save] writes is not the present moment but the recorded place: the
+// state at the last [record_place] or script load.
 
 #include "engine/Bookshelf.h"
 #include "engine/Restorer.h"

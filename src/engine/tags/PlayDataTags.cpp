@@ -21,7 +21,8 @@ constexpr QStringView kStorageScheme = u"app-storage:";
 } // namespace
 
 PlayDataTags::PlayDataTags(Uses uses) : uses_(std::move(uses)) {
-    uses_.hTag.set(this, {{u"export", &PlayDataTags::export_}, {u"import", &PlayDataTags::import_}});
+    uses_.hTag.set(this,
+                   {{u"export", &PlayDataTags::export_}, {u"import", &PlayDataTags::import_}});
 }
 
 bool PlayDataTags::export_(Table& hArg) {
@@ -34,14 +35,16 @@ bool PlayDataTags::export_(Table& hArg) {
 
     const QDateTime now = uses_.loop.host().localTime();
     Table plainly;
-    uses_.gateway.saveBA(plainly, data.toArchive(now), u"%1_%2.kvd"_s.arg(uses_.applicationName, archiveDate(now)));
+    uses_.gateway.saveBA(plainly, data.toArchive(now),
+                         u"%1_%2.kvd"_s.arg(uses_.applicationName, archiveDate(now)));
     return false;
 }
 
 void PlayDataTags::addFiles(PlayData& data, const QString& item) const {
     const bool isNative = item.startsWith(u'/');
     if (!isNative && !item.contains(u":/"))
-        throw Error(u"path【%1】が絶対パスでもURLでもありません"_s.arg(item), Error::Kind::Argument);
+        throw Error(u"path【%1】が絶対パスでもURLでもありません"_s.arg(item),
+                    Error::Kind::Argument);
     if (!item.endsWith(u"/*")) {
         data.files.emplace_back(item, readFile(uses_.gateway.nativePath(item)));
         return;
@@ -62,8 +65,9 @@ bool PlayDataTags::import_(Table&) {
         path ? read(*path, done) : done->reach();
     };
     try {
-        uses_.loop.host().chooseFile({FileDialog::Mode::Open, {}, u"Kestovar PlayData"_s, u"*.kvd;*.zip"_s},
-                                     uses_.loop.callback(lifetime_.guard(onChoice)));
+        uses_.loop.host().chooseFile(
+            {FileDialog::Mode::Open, {}, u"Kestovar PlayData"_s, u"*.kvd;*.zip"_s},
+            uses_.loop.callback(lifetime_.guard(onChoice)));
     } catch (const Error& failure) {
         throw Raised(u"[import] Failed:"_s + failure.message());
     }
@@ -77,11 +81,13 @@ void PlayDataTags::read(const QString& path, const std::shared_ptr<Ending>& done
             apply(outcome.take());
         } catch (const std::exception& failure) {
             // A wrong file is the player's slip, not the script's, so the game goes on.
-            uses_.diagnostics.reportScriptErr(u"[import]例外 mes=%1(%2)"_s.arg(messageOf(failure), kindOf(failure)));
+            uses_.diagnostics.reportScriptErr(
+                u"[import]例外 mes=%1(%2)"_s.arg(messageOf(failure), kindOf(failure)));
         }
         done->reach();
     };
-    uses_.loop.runInBackground([path] { return PlayData::fromArchive(readFile(path)); }, lifetime_.guard(onRead));
+    uses_.loop.runInBackground([path] { return PlayData::fromArchive(readFile(path)); },
+                               lifetime_.guard(onRead));
 }
 
 void PlayDataTags::apply(const PlayData& data) {

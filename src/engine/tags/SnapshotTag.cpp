@@ -45,9 +45,14 @@ QByteArray encode(const QImage& picture, const QString& format, Table& hArg) {
     if (format == u"ba_")
         return rawForm(picture);
     if (format != u"png" && format != u"jpg")
-        throw Raised(u"[snapshot] format【%1】は未対応です。png、jpg、ba_ のいずれかを指定して下さい"_s.arg(format));
-    const int quality = format == u"jpg" ? int(std::clamp(argChk_Num(hArg, u"quality", kDefaultJpegQuality), 1.0, 100.0))
-                        : argChk_Boolean(hArg, u"fast", true) ? kFastPng : kSmallPng;
+        throw Raised(
+            u"[snapshot] format【%1】は未対応です。png、jpg、ba_ のいずれかを指定して下さい"_s.arg(
+                format));
+    const int quality =
+        format == u"jpg"
+            ? int(std::clamp(argChk_Num(hArg, u"quality", kDefaultJpegQuality), 1.0, 100.0))
+        : argChk_Boolean(hArg, u"fast", true) ? kFastPng
+                                              : kSmallPng;
     QBuffer encoded;
     if (!picture.save(&encoded, format.toLatin1().constData(), quality))
         throw Error(u"%1 に変換できません"_s.arg(format));
@@ -68,15 +73,20 @@ bool SnapshotTag::snapshot(Table& hArg) {
 
     const QSize size(side(hArg, u"width", facts.stageW), side(hArg, u"height", facts.stageH));
     const bool smooths = argChk_Boolean(hArg, u"smoothing", false);
-    picture = picture.scaled(size, Qt::IgnoreAspectRatio, smooths ? Qt::SmoothTransformation : Qt::FastTransformation);
+    picture = picture.scaled(size, Qt::IgnoreAspectRatio,
+                             smooths ? Qt::SmoothTransformation : Qt::FastTransformation);
     const QString format = hArg.text(u"format", u"jpg"_s);
     const QByteArray bytes = encode(picture, format, hArg);
 
     const QString name = hArg.text(u"fn", u"snapshot"_s + snapshotDate(uses_.host.localTime()));
     if (name.startsWith(kStoreScheme)) {
-        const Table fields{{u"img", bytes}, {u"size", bytes.size()}, {u"width", size.width()}, {u"height", size.height()}};
+        const Table fields{{u"img", bytes},
+                           {u"size", bytes.size()},
+                           {u"width", size.width()},
+                           {u"height", size.height()}};
         for (const auto& [field, value] : fields)
-            uses_.sys.set(u"const.kv.ss.%1.%2"_s.arg(name.sliced(kStoreScheme.size()), field), value);
+            uses_.sys.set(u"const.kv.ss.%1.%2"_s.arg(name.sliced(kStoreScheme.size()), field),
+                          value);
         uses_.store.flush();
     } else if (facts.isAIR) {
         uses_.gateway.saveBA(hArg, bytes, facts.cnv_path(name + u'.' + format));

@@ -58,8 +58,9 @@ bool UnzipTag::unzip(Table& hArg) {
     const auto onProgress = [this, download](qint64 loaded, qint64 total) {
         uses_.tmp.set(download->mes(), progressText(loaded, total));
     };
-    uses_.loop.host().fetch(QUrl(url), uses_.loop.callback(lifetime_.guard(onProgress)),
-                            uses_.loop.callback(lifetime_.guard(std::bind_front(&UnzipTag::arrived, this, download))));
+    uses_.loop.host().fetch(
+        QUrl(url), uses_.loop.callback(lifetime_.guard(onProgress)),
+        uses_.loop.callback(lifetime_.guard(std::bind_front(&UnzipTag::arrived, this, download))));
     if (join)
         uses_.thread.join(download->ending);
     return join;
@@ -86,12 +87,13 @@ void UnzipTag::arrived(const DownloadPtr& download, const FetchResult& result) {
             zip->read(name);
         return zip;
     };
-    proceed(download, open, [this, download, archive = result.bytes](std::shared_ptr<const ZipReader> zip) {
-        download->entriesLeft = zip->names();
-        download->zip = std::move(zip);
-        replaceOld(*download, archive);
-        unpackNext(download);
-    });
+    proceed(download, open,
+            [this, download, archive = result.bytes](std::shared_ptr<const ZipReader> zip) {
+                download->entriesLeft = zip->names();
+                download->zip = std::move(zip);
+                replaceOld(*download, archive);
+                unpackNext(download);
+            });
 }
 
 void UnzipTag::replaceOld(const Download& download, const QByteArray& archive) {
@@ -108,11 +110,12 @@ void UnzipTag::unpackNext(const DownloadPtr& download) {
         if (!target)
             continue;
         if (!name.endsWith(u'/')) {
-            return proceed(download, [name, zip = download->zip] { return zip->read(name); },
-                           [this, download, target](const QByteArray& bytes) {
-                               uses_.loop.host().writeFile(*target, bytes, false);
-                               unpackNext(download);
-                           });
+            return proceed(
+                download, [name, zip = download->zip] { return zip->read(name); },
+                [this, download, target](const QByteArray& bytes) {
+                    uses_.loop.host().writeFile(*target, bytes, false);
+                    unpackNext(download);
+                });
         }
         if (!QDir().mkpath(*target))
             throw Error(u"%1 を作成できません"_s.arg(*target), Error::Kind::Io);

@@ -10,8 +10,8 @@ class Gateway;
 struct FetchResult;
 struct RunFacts;
 
-// [unzip]: downloads an archive and unpacks it into the storage. What an earlier download left there
-// goes only once the new archive has arrived and every entry of it has proved readable.
+// [unzip]: downloads an archive and unpacks it into the storage. What an earlier download left
+// there goes only once the new archive has arrived and every entry of it has proved readable.
 class UnzipTag {
 public:
     struct Uses {
