@@ -143,8 +143,7 @@ void Components::addSaving() {
     snapshotTag.emplace(
         SnapshotTag::Uses{hTag, hScopeVal.sys, store, gateway, facts, host, *trans});
     playDataTags.emplace(PlayDataTags::Uses{hTag, hScopeVal.tmp, loop, thread, store, marks,
-                                            gateway, diagnostics, descriptor.filename,
-                                            windowTags.hasNativeWindow()});
+                                            gateway, diagnostics, descriptor.filename});
     unzipTag.emplace(UnzipTag::Uses{hTag, hScopeVal.tmp, loop, thread, gateway, facts});
 }
 

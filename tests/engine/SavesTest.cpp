@@ -71,8 +71,9 @@ TEST(Saves, ANewEngineComesBackToTheSameScreenVariablesAndMusic) {
 TEST(Saves, ADamagedBookmarkChangesNothingAndItsMessageCanBeSeen) {
     Game game;
     game.addPicture(u"back"_s, {320, 240}, Qt::blue);
+    game.addPicture(u"other"_s, {1, 1}, Qt::red);
     const QString script = uR"([add_lay layer=base class=grp][lay layer=base fn=back visible=true]
-[record_place][save place=1 path=app-storage:/][clear_lay][let name=save:n text=now][waitclick][load place=1])"_s;
+[record_place][save place=1 path=app-storage:/][clear_lay][lay layer=base fn=other][let name=save:n text=now][waitclick][load place=1])"_s;
     const QString file = game.host.folders().storage + u"/1.sd"_s;
     const Table damagedPages{{u"hSaveVal", Table{{u"const.kv.scriptFn", u"main"}}},
                              {u"hPages", Table{{u"base", compress("short")}}}};

@@ -26,8 +26,6 @@ PlayDataTags::PlayDataTags(Uses uses) : uses_(std::move(uses)) {
 }
 
 bool PlayDataTags::export_(Table& hArg) {
-    if (!uses_.available)
-        return false;
     uses_.marks.saveKidoku();
     PlayData data{std::make_shared<Table>(uses_.store.data())};
     for (const QString& item : hArg.text(u"path").split(u',', Qt::SkipEmptyParts))
@@ -56,8 +54,6 @@ void PlayDataTags::addFiles(PlayData& data, const QString& item) const {
 }
 
 bool PlayDataTags::import_(Table&) {
-    if (!uses_.available)
-        return false;
     uses_.tmp.set(kChoseFile, false);
     const auto done = std::make_shared<Ending>();
     const auto onChoice = [this, done](const std::optional<QString>& path) {

@@ -12,7 +12,7 @@ class ReadMarks;
 class Store;
 struct PlayData;
 
-// [export] and [import], which exist on desktops only.
+// [export] and [import].
 class PlayDataTags {
 public:
     struct Uses {
@@ -25,7 +25,6 @@ public:
         Gateway& gateway;
         Diagnostics& diagnostics;
         QString applicationName;
-        bool available;
     };
 
     explicit PlayDataTags(Uses uses);

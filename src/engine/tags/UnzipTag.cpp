@@ -39,8 +39,6 @@ UnzipTag::UnzipTag(Uses uses) : uses_(uses) {
 }
 
 bool UnzipTag::unzip(Table& hArg) {
-    if (!uses_.facts.isAIR)
-        return false;
     const QString url = requiredText(hArg, u"unzip", u"url");
     const bool join = argChk_Boolean(hArg, u"join", true);
     const auto download = std::make_shared<Download>();
