@@ -1,0 +1,73 @@
+#include "desktop/DesktopHost.h"
+#include "desktop/RunUntil.h"
+#include "runtime/display/Stage.h"
+#include "runtime/loop/EventListenerMng.h"
+#include "runtime/loop/FrameLoop.h"
+#include "support/Printers.h"
+
+#include <QInputMethodEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+struct RealWindow : testing::Test {
+    void SetUp() override {
+        stage->setSize({200, 100});
+        ASSERT_TRUE(runUntil([&] { return window.isExposed(); }));
+    }
+
+    template <typename T, typename Describe>
+    void watch(std::initializer_list<EventType> types, Describe describe) {
+        for (const EventType type : types)
+            listeners.add(*stage, type, [=, this](Event& event) {
+                heard += QString::fromLatin1(type.data()) + u':' + describe(*event.as<T>());
+            });
+    }
+
+    DesktopHost host{{}};
+    QWindow& window = host.window().native();
+    FrameLoop loop{host};
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>(loop);
+    EventListenerMng listeners;
+    QStringList heard;
+};
+
+TEST_F(RealWindow, FingersAreTouchPointsAndTheFirstIsThePointerToo) {
+    watch<TouchEvent>({events::touchBegin, events::touchMove, events::touchEnd}, [](auto& touch) {
+        return QString::number(touch.point.position.x()) + (touch.point.isPrimary ? u"p"_s : u""_s);
+    });
+    watch<MouseEvent>({events::click}, [](auto&) { return QString(); });
+    const std::unique_ptr<QPointingDevice> screen(QTest::createTouchDevice());
+    QTest::touchEvent(&window, screen.get()).press(1, {10, 10});
+    QTest::touchEvent(&window, screen.get()).move(1, {15, 10}).press(2, {50, 10});
+    QTest::touchEvent(&window, screen.get()).stationary(1).release(2, {50, 10});
+    QTest::touchEvent(&window, screen.get()).release(1, {15, 10});
+    EXPECT_EQ(heard.join(u' '),
+              u"touchBegin:10p touchMove:15p touchBegin:50 touchEnd:50 touchEnd:15p click:"_s);
+}
+
+TEST_F(RealWindow, TheInputMethodIsOffUntilAFieldWantsIt) {
+    const auto ask = [&](Qt::InputMethodQuery what) {
+        QInputMethodQueryEvent query(what);
+        QCoreApplication::sendEvent(&window, &query);
+        return query.value(what);
+    };
+    EXPECT_FALSE(ask(Qt::ImEnabled).toBool());
+    host.window().setInputMethod(true, {5, 6, 1, 20});
+    EXPECT_TRUE(ask(Qt::ImEnabled).toBool());
+    EXPECT_EQ(ask(Qt::ImCursorRectangle).toRectF(), QRectF(5, 6, 1, 20));
+
+    watch<TextInputEvent>({events::textInput}, [](auto& text) {
+        return text.committed + u'|' + text.composing.left(text.caret);
+    });
+    QInputMethodEvent typing(u"ねこ"_s, {{QInputMethodEvent::Cursor, 1, 1}});
+    typing.setCommitString(u"黒"_s);
+    QCoreApplication::sendEvent(&window, &typing);
+    EXPECT_EQ(heard, QStringList{u"textInput:黒|ね"_s});
+}
+
+} // namespace
+} // namespace kv
