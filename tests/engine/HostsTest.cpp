@@ -1,6 +1,7 @@
 // One game on every kind of host, each made of nothing but the facts that the host reports.
 
 #include "core/Files.h"
+#include "engine/Components.h"
 #include "runtime/loop/Keys.h"
 #include "support/Game.h"
 #include "support/Printers.h"
@@ -116,6 +117,16 @@ TEST(Hosts, APhoneRefitsTheStageWhenTurnedButOnlyAtAWait) {
         game.finish();
         EXPECT_EQ(game.traces() + game.errors(), u"rotatedLeft:960 960"_s);
         EXPECT_EQ(game.host.window().size(), QSize(720, 960));
+    }
+}
+
+TEST(Hosts, AndroidIsSilentInTheBackground) {
+    Game game;
+    play(game, phone(u"AND"_s, 160),
+         "[let name=sys:flash.media.SoundMixer.soundTransform.volume text=0.5][s]");
+    for (const bool active : {false, true}) {
+        game.host.window().listener->activationChanged(active);
+        EXPECT_EQ(game.components().mixer.volume(), active ? 0.5 : 0);
     }
 }
 

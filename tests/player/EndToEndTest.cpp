@@ -41,7 +41,7 @@ QByteArray png(QSize size, QColor color) {
 struct EndToEnd : testing::Test {
     void SetUp() override {
 #ifdef __SANITIZE_ADDRESS__
-        GTEST_SKIP() << "the X libraries' leaks are not ours to mend";
+        GTEST_SKIP() << "one run, without the sanitizers, is enough for the window system";
 #endif
         server.start(u"Xvfb"_s, u"-displayfd 1 -noreset -nolisten tcp -screen 0 %1x%2x24 -fbdir"_s
                                         .arg(kScreen.width())

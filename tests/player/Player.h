@@ -26,6 +26,10 @@ public:
         environment.remove(u"KESTOVAR_KEY_FILE"_s);
         environment.insert(u"XDG_DATA_HOME"_s, path(u"data"_s));
         environment.insert(u"XDG_RUNTIME_DIR"_s, home_.path());
+        // Font discovery keeps its tables until the process ends.
+        write(u"leaks"_s, "leak:libfontconfig\n");
+        environment.insert(u"LSAN_OPTIONS"_s,
+                           u"print_suppressions=0:suppressions="_s + path(u"leaks"_s));
     }
 
     QString path(const QString& name) const { return home_.filePath(name); }

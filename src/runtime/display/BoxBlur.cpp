@@ -1,5 +1,7 @@
 #include "runtime/display/BoxBlur.h"
 
+#include "runtime/display/PixelLanes.h"
+
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -24,7 +26,8 @@ int reachOf(double box, int passes) {
     return int(std::min(std::ceil((box - 1) / 2) * passes, std::ceil(box * std::sqrt(passes))));
 }
 
-void blurOnce(const Slice* __restrict in, Slice* __restrict out, int length, double box) {
+KV_ALSO_FOR_AVX2 void blurOnce(const Slice* __restrict in, Slice* __restrict out, int length,
+                               double box) {
     // The box holds whole pixels out to `radius`, and a share of the next on each side.
     const int radius = int((box - 1) / 2);
     const float whole = float(1 / box), share = float(((box - 1) / 2 - radius) / box);
