@@ -1,4 +1,4 @@
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <gmock/gmock.h>
 
@@ -9,8 +9,8 @@ extern "C" const char* __lsan_default_suppressions() { // NOLINT(bugprone-reserv
 
 int main(int argc, char** argv) {
     testing::InitGoogleMock(&argc, argv);
-    // Fonts need an application object, though no test opens a window through it.
+    // Fonts and HTML views need an application object, though no test opens a window through it.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QGuiApplication application(argc, argv);
+    const QApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -183,6 +183,14 @@ void Gateway::fetch(const QString& path, std::function<void(FetchResult)> onDone
                loop_.callback(lifetime_.guard(std::move(onDone))));
 }
 
+QByteArray Gateway::readNow(const QString& path) {
+    if (isRemote(path))
+        throw Error(path + u" is not a local file"_s, Error::Kind::Io);
+    QByteArray bytes;
+    open(path, [&bytes](const Reader& read) { bytes = read(); });
+    return bytes;
+}
+
 bool Gateway::isRemote(const QString& path) const {
     return !facts_.isAIR || path.startsWith(u"http://") || path.startsWith(u"https://");
 }

@@ -64,6 +64,8 @@ public:
     void saveBA(Table& hArg, const QByteArray& bytes, const QString& path, bool encipher = false,
                 std::function<void(const QString& nativePath)> onSaved = {});
     QByteArray loadBA(const QString& path, bool decipher = false, std::uint32_t len = 0) const;
+    // The deciphered bytes of a loose or packed file, at once. Fails for one on the web.
+    QByteArray readNow(const QString& path);
     QString loadUTFBytes(const QString& path, bool decipher = false, std::uint32_t len = 0) const;
 
 private:

@@ -5,6 +5,7 @@
 #include "desktop/BackEnds.h"
 #include "desktop/GamePads.h"
 #include "desktop/HttpClient.h"
+#include "runtime/loop/HtmlView.h"
 
 #include <QFileDialog>
 #include <QProcess>
@@ -19,6 +20,15 @@ namespace {
 
 // Each worker keeps a heap of its own, and more than this gains a game nothing.
 constexpr int kMostWorkers = 4;
+
+// What Qt WebEngine says of its late start, from the moment it is loaded, would only worry an
+// author.
+void logWithoutNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    for (const QStringView noise : {u"AA_ShareOpenGLContexts", u"No suitable graphics backend"})
+        if (message.contains(noise))
+            return;
+    std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, message)));
+}
 
 } // namespace
 
@@ -117,6 +127,12 @@ void DesktopHost::writeFile(const QString& path, const QByteArray& bytes, bool a
 
 Host::MediaOpener DesktopHost::mediaOpener() {
     return backEndFunction<std::remove_pointer_t<MediaOpener>>(u"video"_s, "kestovarOpenMedia");
+}
+
+std::unique_ptr<HtmlView> DesktopHost::makeHtmlView(HtmlViewListener& listener) {
+    qInstallMessageHandler(logWithoutNoise);
+    return std::unique_ptr<HtmlView>(backEndFunction<decltype(kestovarMakeHtmlView)>(
+        u"html"_s, "kestovarMakeHtmlView")(listener));
 }
 
 void DesktopHost::openUrl(const QString& url) {

@@ -40,6 +40,7 @@ public:
     void writeFile(const QString& path, const QByteArray& bytes, bool append) override;
     void playAudio(AudioCallback callback) override { audio_.play(std::move(callback)); }
     MediaOpener mediaOpener() override;
+    std::unique_ptr<HtmlView> makeHtmlView(HtmlViewListener& listener) override;
     void openUrl(const QString& url) override;
     void setIdleMode(const QString& mode) override;
     void log(const QString& line) override;

@@ -1,5 +1,7 @@
 #include "desktop/DesktopWindow.h"
 
+#include "desktop/KeyCodes.h"
+
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
@@ -12,7 +14,6 @@ namespace {
 
 // The window waits this many milliseconds to learn its size, rather than open and then jump.
 constexpr int kWaitForSize = 300;
-constexpr int kLinesPerNotch = 3;
 constexpr QSize kNoLimit(16'777'215, 16'777'215);
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "desktop/Keyboard.h"
 
-#include "runtime/loop/Keys.h"
+#include "desktop/KeyCodes.h"
 
 #include <QKeyEvent>
 
@@ -12,57 +12,6 @@ constexpr int kRepeatDelay = 500; // ms
 constexpr int kRepeatInterval = 33;
 constexpr unsigned kNumpadZero = 96;
 
-constexpr std::pair<int, unsigned> kKeyCodes[] = {
-    {Qt::Key_Backspace, keys::backspace},
-    {Qt::Key_Tab, keys::tab},
-    {Qt::Key_Backtab, keys::tab},
-    {Qt::Key_Return, keys::enter},
-    // Players expect either Enter key to turn the page.
-    {Qt::Key_Enter, keys::enter},
-    {Qt::Key_Meta, keys::command},
-    {Qt::Key_Super_L, keys::command},
-    {Qt::Key_Super_R, keys::command},
-    {Qt::Key_Shift, keys::shift},
-    {Qt::Key_Control, keys::control},
-    {Qt::Key_Alt, keys::alternate},
-    {Qt::Key_CapsLock, keys::capsLock},
-    {Qt::Key_Escape, keys::escape},
-    {Qt::Key_Space, keys::space},
-    {Qt::Key_PageUp, keys::pageUp},
-    {Qt::Key_PageDown, keys::pageDown},
-    {Qt::Key_End, keys::end},
-    {Qt::Key_Home, keys::home},
-    {Qt::Key_Left, keys::left},
-    {Qt::Key_Up, keys::up},
-    {Qt::Key_Right, keys::right},
-    {Qt::Key_Down, keys::down},
-    {Qt::Key_Delete, keys::del},
-    {Qt::Key_Equal, keys::equal},
-    {Qt::Key_QuoteLeft, keys::backquote},
-    {Qt::Key_Backslash, keys::backslash},
-    {Qt::Key_yen, keys::backslash},
-    {Qt::Key_Red, keys::red},
-    {Qt::Key_Green, keys::green},
-    {Qt::Key_Yellow, keys::yellow},
-    {Qt::Key_Blue, keys::blue},
-    {Qt::Key_ChannelUp, keys::channelUp},
-    {Qt::Key_ChannelDown, keys::channelDown},
-    {Qt::Key_MediaRecord, keys::record},
-    {Qt::Key_MediaPlay, keys::play},
-    {Qt::Key_MediaPause, keys::pause},
-    {Qt::Key_MediaStop, keys::stop},
-    {Qt::Key_AudioForward, keys::skipForward},
-    {Qt::Key_AudioRewind, keys::skipBackward},
-    {Qt::Key_MediaNext, keys::next},
-    {Qt::Key_MediaPrevious, keys::previous},
-    {Qt::Key_Menu, keys::menu},
-    {Qt::Key_Info, keys::info},
-    {Qt::Key_Guide, keys::guide},
-    {Qt::Key_Back, keys::back},
-    {Qt::Key_AudioCycleTrack, keys::audio},
-    {Qt::Key_Search, keys::search},
-};
-
 unsigned keyCodeOf(const QKeyEvent& event) {
     const int key = event.key();
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
@@ -71,7 +20,7 @@ unsigned keyCodeOf(const QKeyEvent& event) {
         return key;
     if (key >= Qt::Key_F1 && key <= Qt::Key_F15)
         return keys::f1 + (key - Qt::Key_F1);
-    const auto* found = std::ranges::find(kKeyCodes, key, &std::pair<int, unsigned>::first);
+    const auto* found = std::ranges::find(kKeyCodes, key, &KeyCode::first);
     return found == std::end(kKeyCodes) ? 0 : found->second;
 }
 

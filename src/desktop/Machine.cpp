@@ -68,6 +68,7 @@ SystemFacts factsOfMachine(const Launch& launch) {
         return device->type() == QInputDevice::DeviceType::TouchScreen;
     });
     facts.hasGameControllers = true;
+    facts.hasHtmlView = true;
     facts.assetKey = deployedAssetKey();
     facts.supportAddress = deployedSupportAddress();
 

@@ -7,6 +7,7 @@
 #include "engine/tags/DebugTags.h"
 #include "engine/tags/GestureTags.h"
 #include "engine/tags/LetTags.h"
+#include "layers/HtmlLayers.h"
 #include "layers/VideoLayers.h"
 #include "runtime/loop/Host.h"
 #include "runtime/loop/Keys.h"
@@ -116,6 +117,7 @@ void Components::complete() {
                                 /* fncCancelSkip */ [this] { waitTags->fncCancelSkip(); },
                                 std::bind_front(&SoundMng::loadAheadSnd, &*sound)});
     trans->layers().addPageClass<VideoLayers>(u"mov"_s, mixer);
+    trans->layers().addPageClass<HtmlLayers>(u"htm"_s);
     interpreter.setTextOutput(*text);
     waitTags.emplace(WaitTags::Uses{hTag, hScopeVal, state, thread, interpreter, events, *eventTags,
                                     marks, diagnostics, *text, stage,

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/Files.h"
 #include "runtime/audio/Sound.h"
+#include "runtime/loop/HtmlView.h"
 #include "runtime/loop/Keys.h"
 
 #include <QDir>
@@ -23,6 +24,15 @@ KeyStroke stroke(unsigned keyCode, Modifiers modifiers) {
             key.text = QChar(key.charCode);
     }
     return key;
+}
+
+QFunctionPointer findInBackEnd(const QString& file, const char* function) {
+    QLibrary library(QString::fromUtf8(KESTOVAR_BINARY_DIR "/lib/kestovar/") + file);
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    const QFunctionPointer found = library.resolve(function);
+    if (!found)
+        throw Error(library.errorString(), Error::Kind::Io);
+    return found;
 }
 
 } // namespace
@@ -191,12 +201,13 @@ void TestHost::chooseFile(const FileDialog& dialog,
 }
 
 Host::MediaOpener TestHost::mediaOpener() {
-    QLibrary library(QString::fromUtf8(KESTOVAR_BINARY_DIR "/lib/kestovar/") + mediaBackEnd);
-    library.setLoadHints(QLibrary::PreventUnloadHint);
-    const QFunctionPointer opener = library.resolve("kestovarOpenMedia");
-    if (!opener)
-        throw Error(library.errorString(), Error::Kind::Io);
-    return reinterpret_cast<MediaOpener>(opener);
+    return reinterpret_cast<MediaOpener>(findInBackEnd(mediaBackEnd, "kestovarOpenMedia"));
+}
+
+std::unique_ptr<HtmlView> TestHost::makeHtmlView(HtmlViewListener& listener) {
+    const auto make = reinterpret_cast<decltype(&kestovarMakeHtmlView)>(
+        findInBackEnd(htmlBackEnd, "kestovarMakeHtmlView"));
+    return std::unique_ptr<HtmlView>(make(listener));
 }
 
 void TestHost::writeFile(const QString& path, const QByteArray& bytes, bool append) {

@@ -98,6 +98,7 @@ public:
     void writeFile(const QString& path, const QByteArray& bytes, bool append) override;
     void playAudio(AudioCallback callback) override { audio_ = std::move(callback); }
     MediaOpener mediaOpener() override;
+    std::unique_ptr<HtmlView> makeHtmlView(HtmlViewListener& listener) override;
     void openUrl(const QString& url) override { openedUrls += url; }
     void setIdleMode(const QString& mode) override { idleMode = mode; }
     void log(const QString& line) override { logged += line; }
@@ -109,6 +110,8 @@ public:
     std::optional<QString> dialogAnswer; // nothing cancels
     std::function<bool(const QString& path)> failsWrite;
     QString mediaBackEnd = u"video.so"_s; // the real one, from the build
+    // Its documents live in real time: they get on only while the test runs Qt's event loop.
+    QString htmlBackEnd = u"html.so"_s;
 
     std::vector<FileDialog> dialogs;
     QStringList openedUrls, logged;

@@ -18,6 +18,8 @@
 
 namespace kv {
 
+class HtmlView;
+class HtmlViewListener;
 struct ByteSource;
 struct MediaFile;
 
@@ -114,6 +116,8 @@ public:
     // fails with an Error where it is not installed.
     using MediaOpener = void (*)(const ByteSource& source, MediaFile& file);
     virtual MediaOpener mediaOpener() = 0;
+    // Loaded, and failing, in the same way. The listener must outlive the view.
+    virtual std::unique_ptr<HtmlView> makeHtmlView(HtmlViewListener& listener) = 0;
 
     virtual void openUrl(const QString& url) = 0;
     // "keepAwake" or "normal".

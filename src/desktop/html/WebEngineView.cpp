@@ -1,0 +1,177 @@
+// HtmlView on Qt WebEngine: a widget that is shown but never reaches the screen, drawn into a
+// picture when one is wanted, and sent made-up input events.
+
+#include "desktop/KeyCodes.h"
+#include "desktop/html/Page.h"
+#include "desktop/html/WebEngine.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace kv {
+
+namespace {
+
+Qt::KeyboardModifiers modifiersOf(const KeyStroke& key) {
+    return Qt::KeyboardModifiers()
+        .setFlag(Qt::AltModifier, key.modifiers.alt)
+        .setFlag(Qt::ControlModifier, key.modifiers.ctrl)
+        .setFlag(Qt::ShiftModifier, key.modifiers.shift);
+}
+
+int qtKeyOf(const KeyStroke& key) {
+    if (key.charCode)
+        return int(QChar::toUpper(key.charCode));
+    if (key.keyCode >= keys::f1 && key.keyCode <= keys::f15)
+        return Qt::Key_F1 + int(key.keyCode - keys::f1);
+    const auto* found = std::ranges::find(kKeyCodes, key.keyCode, &KeyCode::second);
+    return found == std::end(kKeyCodes) ? Qt::Key_unknown : found->first;
+}
+
+class WebEngineView final : public HtmlView, private QObject {
+public:
+    explicit WebEngineView(HtmlViewListener& listener)
+        : listener_(listener), page_(profile_, listener) {
+        clock_.start();
+        widget_.setAttribute(Qt::WA_DontShowOnScreen);
+        widget_.setAttribute(Qt::WA_TranslucentBackground);
+        widget_.setContextMenuPolicy(Qt::PreventContextMenu);
+        widget_.installEventFilter(this);
+        widget_.setPage(&page_);
+        // The default background is ours to paint, so that it can be switched at any time.
+        page_.setBackgroundColor(Qt::transparent);
+    }
+
+    ~WebEngineView() override { watching_ = false; }
+
+    void configure(const Settings& settings) override {
+        // The cache cannot be filled without being used. Like all of the profile, it is in memory.
+        profile_.setHttpCacheType(settings.useCache && settings.cacheResponse
+                                      ? QWebEngineProfile::MemoryHttpCache
+                                      : QWebEngineProfile::NoCache);
+        background_ = settings.paintsDefaultBackground ? Qt::white : Qt::transparent;
+        widget_.resize(settings.size.expandedTo({1, 1}));
+        widget_.show();
+        stale_ = true;
+    }
+
+    void load(Document document) override { page_.open(std::move(document)); }
+
+    std::optional<Answer> ask(Request request, const QString& name, const QString& text) override {
+        return page_.ask(request, name, text);
+    }
+
+    QImage picture() override {
+        if (!page_.hasDocument())
+            return {};
+        if (std::exchange(stale_, false)) {
+            if (picture_.size() != widget_.size())
+                picture_ = QImage(widget_.size(), QImage::Format_ARGB32_Premultiplied);
+            picture_.fill(background_);
+            const QScopedValueRollback ownPainting(watching_, false);
+            widget_.render(&picture_, {}, {}, QWidget::DrawChildren);
+        }
+        return picture_;
+    }
+
+    InputState inputState() const override {
+        InputState state{.overWired = page_.isOverWired()};
+        QWidget* const content = widget_.focusProxy();
+        if (!content)
+            return state;
+        if (content->cursor().shape() == Qt::PointingHandCursor)
+            state.cursor = u"button"_s;
+        else if (content->cursor().shape() == Qt::IBeamCursor)
+            state.cursor = u"ibeam"_s;
+        if (page_.isEditing())
+            state.caret = content->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+        return state;
+    }
+
+    void pointerMoved(QPointF position) override {
+        sendMouse(QEvent::MouseMove, Qt::NoButton, position);
+    }
+
+    void pointerButton(bool down, QPointF position) override {
+        buttons_.setFlag(Qt::LeftButton, down);
+        sendMouse(down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, Qt::LeftButton,
+                  position);
+    }
+
+    void pointerLeft() override { send(QEvent(QEvent::Leave)); }
+
+    void wheelTurned(int delta, QPointF position) override {
+        const QPoint angle(0, delta * QWheelEvent::DefaultDeltasPerStep / kLinesPerNotch);
+        send(QWheelEvent(position, widget_.mapToGlobal(position), {}, angle, buttons_, modifiers_,
+                         Qt::NoScrollPhase, false));
+    }
+
+    void setFocused(bool focused) override {
+        modifiers_ = {};
+        send(QFocusEvent(focused ? QEvent::FocusIn : QEvent::FocusOut, Qt::MouseFocusReason));
+    }
+
+    void key(const KeyStroke& key, bool down) override {
+        modifiers_ = modifiersOf(key);
+        send(QKeyEvent(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKeyOf(key), modifiers_,
+                       key.keyCode == keys::enter ? u"\r"_s : key.text));
+    }
+
+    void textComposed(const QString& committed, const QString& composing, int caret) override {
+        QInputMethodEvent event(composing, {{QInputMethodEvent::Cursor, caret, 1}});
+        event.setCommitString(committed);
+        send(std::move(event));
+    }
+
+private:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (!watching_)
+            return false;
+        // The content is a child, and a new one whenever the document moves to another process.
+        if (event->type() == QEvent::ChildAdded)
+            static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+        const bool repaints =
+            event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest;
+        if (repaints && !std::exchange(stale_, true))
+            page_.tell([this] { listener_.pictureChanged(); });
+        return false;
+    }
+
+    void sendMouse(QEvent::Type type, Qt::MouseButton button, QPointF position) {
+        QMouseEvent event(type, position, widget_.mapToGlobal(position), button, buttons_,
+                          modifiers_);
+        event.setTimestamp(clock_.elapsed()); // which tells a double click
+        send(std::move(event));
+    }
+
+    void send(QEvent&& event) {
+        if (QWidget* const content = widget_.focusProxy())
+            QCoreApplication::sendEvent(content, &event);
+    }
+
+    HtmlViewListener& listener_;
+    bool watching_ = true;
+    bool stale_ = true;
+    QColor background_;
+    QImage picture_;
+    QElapsedTimer clock_;
+    Qt::MouseButtons buttons_;
+    Qt::KeyboardModifiers modifiers_;
+
+    QWebEngineProfile profile_; // without a name, so nothing of it reaches the disk
+    Page page_;
+    QWebEngineView widget_;
+};
+
+} // namespace
+
+HtmlView* kestovarMakeHtmlView(HtmlViewListener& listener) {
+    prepareWebEngine();
+    return new WebEngineView(listener);
+}
+
+} // namespace kv

@@ -1,0 +1,122 @@
+#include "layers/HtmlSurface.h"
+
+#include "runtime/loop/FrameLoop.h"
+#include "runtime/loop/Host.h"
+
+#include <QPainter>
+
+namespace kv {
+
+HtmlSurface::HtmlSurface(Stage& stage, Handlers handlers)
+    : stage_(stage), handlers_(std::move(handlers)), settings_{stage.size()},
+      view_(stage.loop().host().makeHtmlView(*this)) {
+    setMouseEnabled(true);
+    setTabEnabled(true);
+    listenToPointer();
+    listenToKeys();
+}
+
+HtmlSurface::~HtmlSurface() {
+    if (editing_)
+        stage_.window().setInputMethod(false);
+}
+
+void HtmlSurface::configure(const HtmlView::Settings& settings) {
+    settings_ = settings;
+    view_->configure(settings);
+    invalidate();
+}
+
+void HtmlSurface::paintContent(QPainter& painter) const {
+    const QImage picture = view_->picture();
+    if (const QRect part = picture.rect() & QRect({}, settings_.size); !part.isEmpty())
+        painter.drawImage(part, picture, part);
+}
+
+void HtmlSurface::wiredClicked(const QString& location, const QString& id) {
+    stage_.loop().guarded(std::bind_front(handlers_.wiredClicked, location, id));
+}
+
+void HtmlSurface::wiredMissing(const QString& id) {
+    stage_.loop().guarded(std::bind_front(handlers_.wiredMissing, id));
+}
+
+void HtmlSurface::scriptFailed(const HtmlScriptError& error) {
+    stage_.loop().guarded(std::bind_front(handlers_.scriptFailed, error));
+}
+
+void HtmlSurface::listenToPointer() {
+    evlm.add(*this, events::mouseMove, [this](Event&) {
+        if (evlmHeld.empty())
+            view_->pointerMoved(pointer());
+    });
+    evlm.add(*this, events::rollOut, [this](Event&) {
+        if (evlmHeld.empty())
+            view_->pointerLeft();
+    });
+    evlm.add(*this, events::mouseWheel, [this](Event& event) {
+        view_->wheelTurned(event.as<MouseEvent>()->delta, pointer());
+    });
+    // The other buttons are left to the game.
+    evlm.add(*this, events::mouseDown, std::bind_front(&HtmlSurface::pressed, this));
+    evlm.add(*this, events::click, [this](Event& event) {
+        if (view_->inputState().overWired)
+            event.stopPropagation();
+    });
+}
+
+// Until the release the document follows the pointer everywhere, as a scroll bar needs it to.
+void HtmlSurface::pressed(Event& event) {
+    if (view_->inputState().overWired)
+        event.stopPropagation();
+    view_->pointerButton(true, pointer());
+    evlmHeld.clear();
+    evlmHeld.add(stage_, events::mouseMove, [this](Event&) { view_->pointerMoved(pointer()); });
+    for (const EventType type : {events::mouseUp, events::releaseOutside}) {
+        evlmHeld.add(*this, type, [this](Event&) {
+            view_->pointerButton(false, pointer());
+            evlmHeld.clear();
+        });
+    }
+}
+
+void HtmlSurface::listenToKeys() {
+    for (const EventType type : {events::focusIn, events::focusOut}) {
+        evlm.add(*this, type, [this](Event& event) {
+            view_->setFocused(event.type() == events::focusIn);
+            followCaret();
+        });
+    }
+    evlm.add(*this, events::keyDown, [this](Event& event) {
+        view_->key(event.as<KeyboardEvent>()->key, true);
+        event.preventDefault(); // Tab moves within the document
+        if (caret())
+            event.stopPropagation();
+    });
+    evlm.add(*this, events::keyUp,
+             [this](Event& event) { view_->key(event.as<KeyboardEvent>()->key, false); });
+    evlm.add(*this, events::textInput, [this](Event& event) {
+        const auto& input = *event.as<TextInputEvent>();
+        view_->textComposed(input.committed, input.composing, input.caret);
+    });
+    // The caret cannot move, nor the page be hidden, without a frame being drawn.
+    evlm.add(stage_.loop(), events::render, [this](Event&) { followCaret(); });
+}
+
+std::optional<QRectF> HtmlSurface::caret() const {
+    if (stage_.focus() != this || !parent()->visible())
+        return {};
+    return view_->inputState().caret;
+}
+
+void HtmlSurface::followCaret() {
+    const std::optional<QRectF> box = caret();
+    if (box)
+        stage_.window().setInputMethod(
+            true, QRectF(localToGlobal(box->topLeft()), localToGlobal(box->bottomRight())));
+    else if (editing_)
+        stage_.window().setInputMethod(false);
+    editing_ = box.has_value();
+}
+
+} // namespace kv

@@ -1,0 +1,261 @@
+// These run the real back end. Its documents live in real time, so the tests never count on how
+// long anything takes: they wait for what is to happen.
+
+#include "core/Json.h"
+#include "desktop/RunUntil.h"
+#include "desktop/WebServer.h"
+#include "engine/Components.h"
+#include "runtime/loop/Keys.h"
+#include "support/Game.h"
+#include "support/Packing.h"
+#include "support/Printers.h"
+
+#include <QTimer>
+
+#include <gmock/gmock.h>
+
+namespace kv {
+namespace {
+
+using testing::HasSubstr;
+
+constexpr QRgb kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
+// Every page of these tests has a blue square in its corner, which shows when it has loaded.
+const QByteArray kHead = R"(<!doctype html><body style="margin:0"
+onload="document.getElementById('square').style.background = 'blue'">
+<div id=square style="width:40px;height:40px"><div id=inner style="height:20px"></div></div>)";
+
+struct Html : testing::Test {
+    Html() { game.host.system.hasHtmlView = true; }
+
+#ifdef __SANITIZE_ADDRESS__
+    void SetUp() override {
+        GTEST_SKIP() << "Qt WebEngine itself does not pass AddressSanitizer";
+    }
+#endif
+
+    bool until(const std::function<bool()>& done) {
+        return runUntil([&] {
+            game.host.frames();
+            return done();
+        });
+    }
+    bool shows(int x, int y, QRgb colour) {
+        return until([&] { return window.pixel(x, y) == colour; });
+    }
+    QString nextTraces() {
+        QString traces;
+        until([&] { return !(traces = game.traces()).isEmpty() || !errors().empty(); });
+        return traces;
+    }
+    std::string errors() const {
+        return game.errors().toStdString();
+    }
+
+    void play(const QString& script) {
+        game.play(u"[add_lay layer=h class=htm]"_s + script);
+    }
+    void open(const QByteArray& body, const QString& attributes = {}, const QString& rest = {}) {
+        game.addFile(u"page.html"_s, kHead + body);
+        play(u"[lay layer=h url=page visible=true %1]%2[s]"_s.arg(attributes, rest));
+        ASSERT_TRUE(shows(5, 5, kBlue)) << errors();
+    }
+    // The message that the tag fails with, if any.
+    QString call(const QString& tag, Table hArg) {
+        try {
+            game.components().hTag.call(tag, hArg);
+            return {};
+        } catch (const Raised& raised) {
+            return raised.message();
+        }
+    }
+    Value global(const QString& name, bool function = false) {
+        EXPECT_EQ(call(u"let_html"_s, {{u"var_name", name}, {u"function", function}}), QString());
+        return game.components().hScopeVal.tmp.get(QString(u"const.kv.js."_s + name));
+    }
+
+    Game game;
+    TestWindow& window = game.host.window();
+};
+
+TEST_F(Html, IsCompositedLikeAnyLayerAndRestsWhileItIsStill) {
+    game.config = uR"(<init bg_color="0xFF0000"/>)"_s;
+    open({}, u"width=100 height=100"_s);
+    EXPECT_EQ(window.pixel(90, 90), 0xFFFFFFFF);
+    EXPECT_EQ(window.pixel(110, 90), kRed);
+
+    call(u"lay"_s, {{u"layer", u"h"}, {u"paints_default_background", false}, {u"scale_x", 2}});
+    EXPECT_TRUE(shows(90, 90, kRed));
+    EXPECT_EQ(window.pixel(70, 5), kBlue);
+
+    QDeadlineTimer quiet(1000);
+    EXPECT_TRUE(until([&, seen = window.presented]() mutable {
+        if (std::exchange(seen, window.presented) != window.presented)
+            quiet.setRemainingTime(1000);
+        return quiet.hasExpired();
+    }));
+
+    call(u"clear_lay"_s, {{u"layer", u"h"}});
+    EXPECT_TRUE(shows(5, 5, kRed));
+    EXPECT_EQ(game.value(u"const.kv.lay.h.url"_s), nullptr);
+}
+
+TEST_F(Html, TagsReadAndWriteTheDocumentAsData) {
+    open(R"(<script>var n = 1.5, nan = NaN, none = null, list = [1, {a: '語'}], text;
+        function twice() { var local; alert(); return n + n; }</script>)");
+    EXPECT_EQ(global(u"n"_s), 1.5);
+    EXPECT_TRUE(std::isnan(global(u"nan"_s).toNumber()));
+    EXPECT_EQ(global(u"none"_s), nullptr);
+    EXPECT_EQ(global(u"text"_s), Value());
+    EXPECT_EQ(stringifyJson(global(u"list"_s)), uR"([1,{"a":"語"}])");
+    EXPECT_EQ(global(u"twice"_s, true), 3);
+
+    const QString hostile = u"\"']); n = 9; //\\\n\u2028%1</script>"_s;
+    call(u"set_html"_s, {{u"var_name", u"text"}, {u"text", hostile}});
+    EXPECT_EQ(global(u"text"_s), hostile);
+    call(u"exist_html"_s, {{u"id", hostile}});
+    EXPECT_EQ(game.value(u"const.kv.exist_html"_s), false);
+    EXPECT_EQ(global(u"n"_s), 1.5);
+
+    call(u"set_html"_s, {{u"id", u"inner"}, {u"text", u"<b id=new>太字</b>"}});
+    call(u"exist_html"_s, {{u"id", u"new"}});
+    EXPECT_EQ(game.value(u"const.kv.exist_html"_s), true);
+    call(u"let_html"_s, {{u"id", u"new"}});
+    EXPECT_EQ(game.value(u"const.kv.html.new"_s), u"太字");
+
+    EXPECT_TRUE(call(u"let_html"_s, {{u"var_name", u"local"}}).contains(u"【local】が未設定"));
+    EXPECT_EQ(call(u"set_html"_s, {{u"var_name", u"n"}, {u"text", u""}}),
+              u"[set_html] textは必須です");
+    EXPECT_EQ(call(u"let_html"_s, {}), u"[let_html] var_name または idが必須です");
+    EXPECT_EQ(call(u"let_html"_s, {{u"id", u"x"}}),
+              u"[let_html] HTMLに要素{id=x】が見つかりません");
+}
+
+TEST_F(Html, NothingElseRunsWhileATagWaitsAndAHungPageIsAnError) {
+    open("<script>var n = 1; function hang() { for (;;); }</script>");
+    bool ran = false;
+    const QObject context;
+    QTimer::singleShot(0, &context, [&] { ran = true; });
+    QTimer::singleShot(1, &context, [&] { ran = true; });
+    EXPECT_TRUE(call(u"let_html"_s, {{u"var_name", u"hang"}, {u"function", true}})
+                    .endsWith(u"page.html】が応答しません"));
+    EXPECT_FALSE(ran);
+
+    // A tag that follows [lay] at once waits for the load.
+    call(u"lay"_s, {{u"layer", u"h"}, {u"url", u"page"}});
+    EXPECT_EQ(global(u"n"_s), 1);
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(Html, WiredClicksAndRightClicksReachTheScript) {
+    open({}, u"onclick=square label=*clicked global=true arg=7"_s,
+         uR"([event key=rightclick label=*right global=true][s]
+*clicked
+[trace text=&const.kv.eventArg.html.id][trace text=&const.kv.eventArg][s]
+*right
+[trace text=right])"_s);
+    global(u"name"_s); // by when the elements are wired
+    window.click({10, 10});
+    EXPECT_EQ(nextTraces(), u"inner 7");
+    EXPECT_TRUE(game.value(u"const.kv.eventArg.html.location"_s).toString().endsWith(u"page.html"));
+    window.click({10, 30}, MouseButton::Right);
+    EXPECT_EQ(nextTraces(), u"right");
+}
+
+TEST_F(Html, TakesTheWheelAndKeepsWhatIsTypedFromTheGame) {
+    open(R"(<input id=box style="height:30px"><div style="height:2000px"></div>
+        <script>function typed() { return box.value; }</script>)",
+         {}, u"[event key=a label=*key][s]\n*key\n[trace text=key]"_s);
+    window.click({20, 55});
+    ASSERT_TRUE(until([&] { return window.inputMethodCaret.has_value(); }));
+    for (const unsigned key : {unsigned('A'), unsigned('B'), unsigned(keys::backspace)})
+        window.key(key);
+    window.listener->textComposed({}, u"かな"_s, 2);
+    window.listener->textComposed(u"仮名"_s, {}, 0);
+    EXPECT_TRUE(until([&] { return global(u"typed"_s, true) == u"a仮名"; }));
+    EXPECT_EQ(game.traces(), QString());
+
+    window.click({250, 150});
+    ASSERT_TRUE(until([&] { return !window.inputMethodCaret; }));
+    window.key('A');
+    EXPECT_EQ(nextTraces(), u"key");
+    window.wheel(-3, {250, 150});
+    EXPECT_TRUE(until([&] { return global(u"scrollY"_s).toNumber() > 0; }));
+}
+
+TEST_F(Html, ErrorsOfTheDocumentAreOnlyTracedButAMissingWiredElementIsReported) {
+    game.addFile(u"page.html"_s,
+                 kHead + "<script>function bad() {\nthrow Error('oh'); }\nbad();</script>");
+    play(u"[lay layer=h url=page][s]"_s);
+    ASSERT_TRUE(until([&] { return !errors().empty(); }));
+    EXPECT_EQ(errors(), "{E} [lay] HTMLLayerで例外：Error: oh");
+    EXPECT_THAT(game.host.logged, testing::IsSupersetOf({u"{D}   line:4"_s, u"{D}   func:bad"_s}));
+
+    call(u"lay"_s, {{u"layer", u"h"}, {u"url", u"page"}, {u"onclick", u"square,nowhere"}});
+    EXPECT_TRUE(until([&] { return game.errors().contains(u"存在しない要素【nowhere】"); }));
+}
+
+const QByteArray kWithFiles =
+    kHead + "<link rel=stylesheet href=look.css><img src='絵.png' style='display:block'>";
+const QByteArray kLook = "html { background: red }";
+
+TEST_F(Html, AnEncipheredPageOfAnySizeFindsItsFiles) {
+    game.addFile(u"秘密.html_"_s, enciphered(game.host, kWithFiles + QByteArray(3'000'000, ' ')));
+    game.addFile(u"look.css"_s, kLook);
+    game.addPicture(u"絵"_s, {20, 20}, kGreen);
+    play(u"[lay layer=h url=秘密 visible=true][s]"_s);
+    EXPECT_TRUE(shows(5, 45, kGreen)) << errors();
+    EXPECT_TRUE(shows(200, 200, kRed));
+}
+
+TEST_F(Html, APackedPageFindsItsFilesInThePack) {
+    game.host.addFile(
+        u"pack.kvbc"_s,
+        makePack(game.host, R"(<config><save_ns name="test"/><first_script fn="main"/></config>)",
+                 {{u"main.kv"_s, "[add_lay layer=h class=htm][lay layer=h url=p visible=true][s]"},
+                  {u"p.html"_s, kWithFiles},
+                  {u"look.css"_s, kLook},
+                  {u"絵.png"_s, plainPicture({20, 20}, kGreen)}}));
+    game.start();
+    ASSERT_EQ(errors(), "");
+    EXPECT_TRUE(shows(5, 45, kGreen));
+    EXPECT_TRUE(shows(200, 200, kRed));
+}
+
+TEST_F(Html, APageFromTheWebReachesNoLocalFile) {
+    const QByteArray secret = game.host.addFile(u"secret.js"_s, "var leaked = true;").toUtf8();
+    const QByteArray thief = kHead + "<script>var leaked = false;</script><script src='file://" +
+                             secret + "'></script><script src='game://file" + secret +
+                             "'></script>";
+    WebServer server;
+    server.files["/a.html"] = thief;
+    game.host.web[server.address() + u"/b.html_"_s] = enciphered(game.host, thief);
+    game.addFile(u"c.html_"_s, enciphered(game.host, "<meta http-equiv=refresh content='0;url=" +
+                                                         server.address().toUtf8() + "/a.html'>"));
+    for (const QString& url : {QString(server.address() + u"/a.html"_s),
+                               QString(server.address() + u"/b.html_"_s), u"c"_s}) {
+        play(u"[lay layer=h url=%1 visible=true][s]"_s.arg(url));
+        ASSERT_TRUE(shows(5, 5, kBlue)) << errors();
+        EXPECT_EQ(global(u"leaked"_s), false) << url.toStdString();
+    }
+}
+
+TEST_F(Html, WhatCannotBeDoneIsAScriptError) {
+    game.addFile(u"page.html"_s, kHead);
+    game.host.htmlBackEnd = u"absent.so"_s;
+    const std::pair<QString, const char*> cases[] = {
+        {u"[lay layer=h width=5]"_s, "[lay] HTMLが読み込まれていません"},
+        {u"[exist_html id=a]"_s, "[exist_html] HTMLが読み込まれていません"},
+        {u"[add_lay layer=g class=grp][let_html layer=g]"_s, "gはHTMLLayerではありません"},
+        {u"[lay layer=h url=page]"_s, "HTML表示用のライブラリを読み込めません"}};
+    for (const auto& [script, message] : cases) {
+        play(script);
+        EXPECT_THAT(errors(), HasSubstr(message));
+    }
+    game.host.system.hasHtmlView = false;
+    play({});
+    EXPECT_THAT(errors(), HasSubstr("class【htm】が使えない環境です"));
+}
+
+} // namespace
+} // namespace kv
