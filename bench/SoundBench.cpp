@@ -71,6 +71,7 @@ KV_BENCH(soundTracks) {
         std::optional<SoundChannel> channel;
         const double start = host.now();
         double busy = 0;
+        mixer.prepare();
         loop.runInBackground(load, [&](Outcome<SoundPtr> sound) {
             const double before = host.now();
             channel.emplace(mixer, sound.take(), Passage(), 1);

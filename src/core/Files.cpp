@@ -43,6 +43,7 @@ QByteArray readFile(const QString& path) {
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         fail(file);
+    bytes.squeeze(); // a sound's file is kept for the whole run
     return bytes;
 }
 

@@ -108,6 +108,7 @@ QByteArray ZipReader::read(const QString& name, qsizetype limit) const {
         bytes.append(block.get(), count);
         lock.lock();
     }
+    bytes.squeeze();
     return bytes;
 }
 

@@ -44,6 +44,7 @@ void NetStreamMng::play(Request request) {
     const QString fn = request.fn;
     path_ = needs_.gateway.searchTable().searchPath(fn, request.ext);
     const Host::MediaOpener openMedia = mediaOpenerFor(fn, loop.host());
+    needs_.mixer.prepare();
     volume_ = request.volume;
     play_ = std::make_unique<Play>();
     play_->request = std::move(request);

@@ -120,6 +120,7 @@ bool SoundMng::playse(Table& hArg) {
         record->stream({needs_.gateway, needs_.mixer, needs_.myTrace}, fn, volume);
         return join;
     }
+    needs_.mixer.prepare();
     LoadMng group(needs_.gateway);
     group.getSndLoader(fn, lifetime_.guard([=, this, weak = std::weak_ptr(record)](
                                                const SoundPtr& sound, const QString& path) {

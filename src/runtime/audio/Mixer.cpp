@@ -61,14 +61,19 @@ void Mixer::setVolume(double volume) {
     master_ = gainOf(volume);
 }
 
+void Mixer::prepare() {
+    if (!std::exchange(holdsDevice_, true))
+        loop_.host().playAudio([this](std::span<AudioFrame> out) { mix(out); });
+    tidyTimer_.start(kLingerMsecs);
+}
+
 void Mixer::add(std::shared_ptr<Voice> voice) {
     std::erase_if(voices_, [](const auto& known) { return known->isOver(); });
     Voice* const added = voices_.emplace_back(std::move(voice)).get();
     added->next_ = arriving_;
     while (!arriving_.compare_exchange_weak(added->next_, added)) {
     }
-    if (!std::exchange(holdsDevice_, true))
-        loop_.host().playAudio([this](std::span<AudioFrame> out) { mix(out); });
+    prepare();
 }
 
 void Mixer::remove(Voice& voice) {

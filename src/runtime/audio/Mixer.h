@@ -68,6 +68,8 @@ public:
     double volume() const { return master_; }
     void setVolume(double volume);
 
+    // A sound is on its way: the device can open while it loads.
+    void prepare();
     // Every voice that is added must be removed, also after it has run out.
     void add(std::shared_ptr<Voice> voice);
     void remove(Voice& voice);

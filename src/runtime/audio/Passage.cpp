@@ -50,12 +50,14 @@ std::size_t PassageReader::read(std::span<AudioFrame> out) {
 }
 
 PassageBuffer::PassageBuffer(SoundPtr sound, const Passage& passage)
-    : sound_(std::move(sound)), passage_(passage), ring_(kRingFrames) {}
+    : sound_(std::move(sound)), passage_(passage) {}
 
 bool PassageBuffer::fill() {
     try {
-        if (!reader_)
+        if (!reader_) {
+            ring_.resize(kRingFrames);
             reader_.emplace(sound_->open(), passage_);
+        }
         // Block by block, so that the mixer can start on the first.
         while (!reader_->isExhausted()) {
             if (written_ - taken_ + kBlockFrames > kRingFrames)
@@ -72,6 +74,8 @@ bool PassageBuffer::fill() {
 
 std::size_t PassageBuffer::read(std::span<AudioFrame> out) {
     const std::size_t count = std::min(out.size(), written_ - taken_);
+    if (count == 0)
+        return 0; // the ring may not be there yet
     const std::size_t at = taken_ % kRingFrames;
     const std::size_t beforeWrap = std::min(count, kRingFrames - at);
     std::copy_n(ring_.data() + at, beforeWrap, out.data());
