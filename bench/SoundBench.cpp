@@ -20,6 +20,7 @@
 namespace kv {
 namespace {
 
+constexpr int kSilenceMsecs = 200;
 constexpr double kMegabyte = 1 << 20;
 
 // Counts the frames of sound that have reached the device.
@@ -31,7 +32,7 @@ struct ListeningHost : DesktopHost {
             return DesktopHost::playAudio(nullptr);
         DesktopHost::playAudio([this, callback](std::span<AudioFrame> out) {
             callback(out);
-            if (heard > 0 || out.back() != AudioFrame())
+            if (out.back() != AudioFrame())
                 heard += std::ssize(out);
         });
     }
@@ -68,20 +69,24 @@ KV_BENCH(soundTracks) {
         ListeningHost host;
         FrameLoop loop(host);
         Mixer mixer(loop);
-        std::optional<SoundChannel> channel;
-        const double start = host.now();
-        double busy = 0;
-        mixer.prepare();
-        loop.runInBackground(load, [&](Outcome<SoundPtr> sound) {
-            const double before = host.now();
-            channel.emplace(mixer, sound.take(), Passage(), 1);
-            busy = host.now() - before;
-        });
-        for (; host.heard == 0; QThread::usleep(200))
-            QCoreApplication::processEvents();
-        report.absolute("A " + name + " sounds after (device closed before)", host.now() - start,
-                        50, "ms");
-        report.absolute("Starting it holds the display thread for", busy, 5, "ms");
+        for (const char* device : {"closed", "open"}) {
+            std::optional<SoundChannel> channel;
+            QThread::msleep(kSilenceMsecs);
+            host.heard = 0;
+            const double start = host.now();
+            double busy = 0;
+            mixer.prepare();
+            loop.runInBackground(load, [&](Outcome<SoundPtr> sound) {
+                const double before = host.now();
+                channel.emplace(mixer, sound.take(), Passage(), 1);
+                busy = host.now() - before;
+            });
+            for (; host.heard == 0; QThread::usleep(200))
+                QCoreApplication::processEvents();
+            report.absolute("Until a " + name + " sounds, the device being " + device,
+                            host.now() - start, 50, "ms");
+            report.absolute("Starting it holds the display thread for", busy, 5, "ms");
+        }
 
         const double before = heapInUse();
         std::vector<SoundPtr> cache(10);
