@@ -96,7 +96,8 @@ const FuzzTarget archive(
         }
         UnPacker pack(u"pack"_s, host.addFile(u"pack.kvbc"_s, bytes), CriptRC4(host.facts().assetKey));
         pack.loadConfig();
-        SearchTable table(host);
+        const RunFacts facts;
+        SearchTable table(facts, host.folders());
         pack.setSearchPath(table);
         pack.reader(table.searchPath(u"main"_s, EXT_URLLOADER))();
     });

@@ -64,8 +64,12 @@ Value binary(Op op, const Value& a, const Value& b) {
         return a.toInt32() << (b.toUint32() % 32);
     case Op::ShiftRight:
         return a.toInt32() >> (b.toUint32() % 32);
-    case Op::Add:
-        return add(a, b);
+    case Op::Add: {
+        Value sum = add(a, b);
+        if (const QString* text = sum.asText())
+            checkTextLength(text->size());
+        return sum;
+    }
     case Op::Subtract:
         return a.toNumber() - b.toNumber();
     case Op::Multiply:
@@ -159,6 +163,7 @@ private:
             for (const QRegularExpressionMatch& match : form.globalMatch(text)) {
                 result += QStringView(text).sliced(copied, match.capturedStart() - copied);
                 result += variables_.getVal(match.captured(1)).toString();
+                checkTextLength(result.size());
                 copied = match.capturedEnd();
             }
             text = result + text.sliced(copied);

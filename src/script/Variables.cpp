@@ -66,6 +66,12 @@ VariableName::VariableName(const QString& text) : written(text) {
     }
 }
 
+void checkTextLength(qsizetype length) {
+    constexpr qsizetype kLongestText = 1 << 24;
+    if (length > kLongestText)
+        throw Error(u"文字列が長すぎます"_s, Error::Kind::Range);
+}
+
 Value castAuto(Value value) {
     const QString* text = value.asText();
     if (!text)

@@ -25,6 +25,9 @@ struct VariableName {
     Fault fault = Fault::Empty;
 };
 
+// Fails for a text beyond any use, which a script that doubles one in a loop soon has.
+void checkTextLength(qsizetype length);
+
 // "true", "false", "null" and numerals become what they spell; anything else stays as it is.
 Value castAuto(Value value);
 // castAuto of the value's text.

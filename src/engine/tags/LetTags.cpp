@@ -67,6 +67,7 @@ QString replacement(QStringView form, const QRegularExpressionMatch& match, QStr
             result += form[i];
         else
             result += form.sliced(i - 1, 2);
+        checkTextLength(result.size());
     }
     return result;
 }
@@ -80,6 +81,7 @@ Value let_replace(Table& hArg) {
         result += QStringView(text).sliced(copied,
                                            std::max(match.capturedStart() - copied, qsizetype(0)));
         result += replacement(form, match, text);
+        checkTextLength(result.size());
         copied = match.capturedEnd();
         if (!hArg.text(u"flags").contains(u'g'))
             break;
