@@ -50,7 +50,8 @@ struct Program : QProcess {
 class Desk {
 public:
     Desk() {
-        server_.start(u"Xvfb"_s, u"-displayfd 1 -noreset -screen 0 1280x720x24 -fbdir"_s.split(u' ') << folder_.path());
+        server_.start(u"Xvfb"_s, u"-displayfd 1 -noreset -screen 0 1280x720x24 -fbdir"_s.split(u' ')
+                                     << folder_.path());
         server_.waitForReadyRead(kPatience);
         environment_.insert(u"DISPLAY"_s, u':' + QString::fromUtf8(server_.readAll().trimmed()));
         environment_.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
@@ -60,7 +61,8 @@ public:
         const uchar* const file = screen_.map(0, screen_.size());
         if (!file)
             throw Error(u"Xvfb did not start"_s);
-        pixels_ = reinterpret_cast<const QRgb*>(file + screen_.size()) - kScreen.width() * kScreen.height();
+        pixels_ = reinterpret_cast<const QRgb*>(file + screen_.size()) -
+                  kScreen.width() * kScreen.height();
 
         replaceFile(config(), R"(<config><save_ns name="bench"/><init tagch_msecwait="0"/>
             <window width="1280" height="720" framerate="60"/>
@@ -77,9 +79,12 @@ public:
 
     // A background and a line of text, and then `script`.
     void writeScript(const QString& script) const {
-        replaceFile(file(u"main.kv"_s), uR"([add_lay layer=base class=grp][add_lay layer=face class=grp]
+        replaceFile(file(u"main.kv"_s),
+                    uR"([add_lay layer=base class=grp][add_lay layer=face class=grp]
 [add_lay layer=mes class=txt][lay layer=base fn=day visible=true]
-[lay layer=mes visible=true max_col=30 layout='fontSize="32"']■吾輩は猫である。名前はまだ無い。%1)"_s.arg(script).toUtf8());
+[lay layer=mes visible=true max_col=30 layout='fontSize="32"']■吾輩は猫である。名前はまだ無い。%1)"_s
+                        .arg(script)
+                        .toUtf8());
     }
 
     void start(Program& program, const QString& executable, const QString& argument) const {
@@ -89,10 +94,12 @@ public:
     }
 
     // Milliseconds from the launch until the pixel at `where` is at least this bright.
-    double timeUntilLit(const QString& executable, const QString& argument, QPoint where, int brightness) const {
+    double timeUntilLit(const QString& executable, const QString& argument, QPoint where,
+                        int brightness) const {
         const auto waitUntil = [&](bool lit) {
             const volatile QRgb& pixel = pixels_[where.y() * kScreen.width() + where.x()];
-            for (const QDeadlineTimer deadline(kPatience); (qGray(pixel) >= brightness) != lit; QThread::usleep(250))
+            for (const QDeadlineTimer deadline(kPatience); (qGray(pixel) >= brightness) != lit;
+                 QThread::usleep(250))
                 if (deadline.hasExpired())
                     throw Error(executable + u" showed nothing"_s);
         };
@@ -141,10 +148,11 @@ KV_BENCH(playerLaunch) {
     const QString demoGame = QString::fromUtf8(KESTOVAR_SOURCE_DIR "/demo/config.kvprj");
     double bare = kPatience, line = kPatience, demo = kPatience;
     for (int round = 0; round < 15; ++round) {
-        bare = std::min(bare, desk.timeUntilLit(bareWindow, desk.file(u"day.jpg"_s), kInTheSquare, kWhite));
+        bare = std::min(
+            bare, desk.timeUntilLit(bareWindow, desk.file(u"day.jpg"_s), kInTheSquare, kWhite));
         line = std::min(line, desk.timeUntilLit(kPlayer, desk.config(), kInTheSquare, kWhite));
         if (QFile::exists(demoGame))
-        demo = std::min(demo, desk.timeUntilLit(kPlayer, demoGame, kCentre, kNotBlack));
+            demo = std::min(demo, desk.timeUntilLit(kPlayer, demoGame, kCentre, kNotBlack));
     }
     report.ratio("Launch to a background and text, against a bare Qt window", line, bare, 1.5);
     report.ratio("Launch to the demo's title screen", demo, bare, 2);
@@ -160,25 +168,32 @@ KV_BENCH(playerAtRest) {
     QThread::msleep(500);
     const double before = player.processorTime();
     QThread::msleep(kWatched);
-    report.absolute("Waiting for a click: share of one core", (player.processorTime() - before) / kWatched * 100, 0.2, "%");
+    report.absolute("Waiting for a click: share of one core",
+                    (player.processorTime() - before) / kWatched * 100, 0.2, "%");
     report.absolute("Waiting for a click: resident memory", player.residentMiB(), 65, "MiB");
 }
 
 KV_BENCH(playerInMotion) {
     constexpr int kFrames = 180, kPages = 200;
     const Desk desk;
-    const QString transition = u"[lay layer=base page=back fn=%1 visible=true][trans layer=base time=3000 %2]"
-                               "[trace text=from][wt][trace text=to][wait time=200]"_s;
-    const QString page = u"どこで生れたかとんと見当《けんとう》がつかぬ。[r]何でも薄暗いじめじめした所で泣いていた事だけは記憶している。[r]"
-                         "吾輩はここで始めて人間というものを見た。[p er=true]\n"_s;
-    desk.writeScript(kSprite + transition.arg(u"night", u"") + transition.arg(u"day", u"rule=rule") +
-                     u"[er][let name=kv.skip.all text=true][let name=kv.skip.enabled text=true][trace text=from]"_s +
-                     page.repeated(kPages) + u"[trace text=to][s]"_s);
+    const QString transition =
+        u"[lay layer=base page=back fn=%1 visible=true][trans layer=base time=3000 %2]"
+        "[trace text=from][wt][trace text=to][wait time=200]"_s;
+    const QString page =
+        u"どこで生れたかとんと見当《けんとう》がつかぬ。[r]何でも薄暗いじめじめした所で泣いていた事だけは記憶している。[r]"
+        "吾輩はここで始めて人間というものを見た。[p er=true]\n"_s;
+    desk.writeScript(
+        kSprite + transition.arg(u"night", u"") + transition.arg(u"day", u"rule=rule") +
+        u"[er][let name=kv.skip.all text=true][let name=kv.skip.enabled text=true][trace text=from]"_s +
+        page.repeated(kPages) + u"[trace text=to][s]"_s);
     Program player;
     desk.start(player, kPlayer, desk.config());
-    report.absolute("A frame of a crossfade, presented: processor time", processorTimeOf(player) / kFrames, 0.8, "ms");
-    report.absolute("A frame of a wipe, presented: processor time", processorTimeOf(player) / kFrames, 1.2, "ms");
-    report.absolute("A skipped page of three lines: processor time", processorTimeOf(player) / kPages, 1, "ms");
+    report.absolute("A frame of a crossfade, presented: processor time",
+                    processorTimeOf(player) / kFrames, 0.8, "ms");
+    report.absolute("A frame of a wipe, presented: processor time",
+                    processorTimeOf(player) / kFrames, 1.2, "ms");
+    report.absolute("A skipped page of three lines: processor time",
+                    processorTimeOf(player) / kPages, 1, "ms");
 }
 
 } // namespace

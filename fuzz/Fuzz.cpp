@@ -15,7 +15,8 @@ int inputsOnStand = 0;
 
 } // namespace
 
-FuzzTarget::FuzzTarget(const char* name, QByteArrayList (*seeds)(), void (*attack)(const QByteArray&))
+FuzzTarget::FuzzTarget(const char* name, QByteArrayList (*seeds)(),
+                       void (*attack)(const QByteArray&))
     : seeds(seeds), attack(attack) {
     all()[name] = this;
 }
@@ -39,8 +40,10 @@ std::unique_ptr<Game> startStand(const QString& script) {
         return !pathInside(root, path);
     };
     game->addPicture(u"dot"_s, {6, 2}, Qt::red);
-    game->play(uR"([add_lay layer=base class=grp][add_lay layer=mes class=txt][add_lay layer=mov class=mov]
-[lay layer=mes visible=true max_row=99 chk_overrow=false])"_s + script);
+    game->play(
+        uR"([add_lay layer=base class=grp][add_lay layer=mes class=txt][add_lay layer=mov class=mov]
+[lay layer=mes visible=true max_row=99 chk_overrow=false])"_s +
+        script);
     return game;
 }
 

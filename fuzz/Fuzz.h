@@ -1,8 +1,8 @@
 #pragma once
 
-// Targets for whatever a stranger can hand a player. A target may fail with a Failure, as the engine
-// would; anything else that goes wrong is a finding. `./dev fuzz` runs them under libFuzzer, and the
-// ordinary tests replay their seeds and everything in findings/<target>/.
+// Targets for whatever a stranger can hand a player. A target may fail with a Failure, as the
+// engine would; anything else that goes wrong is a finding. `./dev fuzz` runs them under libFuzzer,
+// and the ordinary tests replay their seeds and everything in findings/<target>/.
 
 #include "support/Game.h"
 

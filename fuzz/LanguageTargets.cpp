@@ -10,8 +10,8 @@ namespace {
 
 QByteArrayList scriptTests() {
     QByteArrayList scripts;
-    for (QDirIterator files(QString::fromUtf8(KESTOVAR_SOURCE_DIR "/tests/scripts"), {u"*.kv"_s}, QDir::Files,
-                            QDirIterator::Subdirectories);
+    for (QDirIterator files(QString::fromUtf8(KESTOVAR_SOURCE_DIR "/tests/scripts"), {u"*.kv"_s},
+                            QDir::Files, QDirIterator::Subdirectories);
          files.hasNext();)
         for (const QString& script : decodeUtf8(readFile(files.next())).split(u"; ---\n"_s))
             scripts += script.toUtf8();
@@ -33,7 +33,8 @@ void playScript(const QByteArray& input) {
     }
     game->addFile(u"input.kv"_s, input);
     game->addPicture(u"red"_s, {8, 8}, Qt::red);
-    for (const QString& module : {u"plgDoduziz"_s, u"plgASFilter"_s, u"plgHistory"_s, u"plgTxtIn"_s, u"plgConfig"_s, u"_notice"_s})
+    for (const QString& module : {u"plgDoduziz"_s, u"plgASFilter"_s, u"plgHistory"_s, u"plgTxtIn"_s,
+                                  u"plgConfig"_s, u"_notice"_s})
         game->addModule(module);
     game->components().gateway.setSearchPath();
     for (int round = 0; round < 3; ++round) {
@@ -70,7 +71,8 @@ const FuzzTarget text(
     [](const QByteArray& input) {
         Game& game = sharedStand();
         const QString text = QString::fromUtf8(input);
-        game.components().hTag.call(u"lay", {{u"layer", u"mes"}, {u"layout", uR"(fontSize="12" blockProgression="tb")"}});
+        game.components().hTag.call(
+            u"lay", {{u"layer", u"mes"}, {u"layout", uR"(fontSize="12" blockProgression="tb")"}});
         game.components().hTag.call(u"ch", {{u"text", text}, {u"wait", input.size() % 2}});
         game.host.window().moveTo({4, 4});
         game.host.frames(2);

@@ -18,10 +18,21 @@ const FuzzTarget movie(
         inner.put(1, 1).frame().move(1, {3, 3}).frame();
         outer.shape(1, {0, 0, 20, 20}, Qt::red)
             .shape(2, {5, 5, 20, 20},
-                   BitWriter().u8(0x10).matrix({}, 0.1).u8(2).u8(0).color(Qt::red).u8(255).color(Qt::blue), 2)
-            .sprite(3, inner).put(1, 1, {}, 2).put(2, 2).put(3, 3).label("a").frame().remove(2).frame();
+                   BitWriter().u8(0x10).matrix({}, 0.1).u8(2).u8(0).color(Qt::red).u8(255).color(
+                       Qt::blue),
+                   2)
+            .sprite(3, inner)
+            .put(1, 1, {}, 2)
+            .put(2, 2)
+            .put(3, 3)
+            .label("a")
+            .frame()
+            .remove(2)
+            .frame();
         QByteArrayList files{outer.file(), outer.file(true)};
-        for (const QFileInfo& file : QDir(QString::fromUtf8(KESTOVAR_SOURCE_DIR "/tests/movie/data")).entryInfoList(QDir::Files))
+        for (const QFileInfo& file :
+             QDir(QString::fromUtf8(KESTOVAR_SOURCE_DIR "/tests/movie/data"))
+                 .entryInfoList(QDir::Files))
             files += readFile(file.filePath());
         return files;
     },
@@ -37,7 +48,11 @@ const FuzzTarget movie(
     });
 
 const FuzzTarget mp3(
-    "mp3", [] { return QByteArrayList{ffmpeg(risingTone(0.1), u"mp3"_s), ffmpeg(risingTone(0.1, 22050), u"mp3"_s)}; },
+    "mp3",
+    [] {
+        return QByteArrayList{ffmpeg(risingTone(0.1), u"mp3"_s),
+                              ffmpeg(risingTone(0.1, 22050), u"mp3"_s)};
+    },
     [](const QByteArray& input) { MP3ByteArray2Sound::loadBytes(input); });
 
 const FuzzTarget oggo(

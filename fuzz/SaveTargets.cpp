@@ -15,7 +15,8 @@ namespace {
 const QString kLayers[] = {u"base"_s, u"mes"_s, u"mov"_s, u",sort"_s};
 
 std::unique_ptr<Game> savedGame() {
-    return startStand(uR"([lay layer=base fn=dot face=dot visible=true rotation=10][button pic=dot label=*a page=fore]
+    return startStand(
+        uR"([lay layer=base fn=dot face=dot visible=true rotation=10][button pic=dot label=*a page=fore]
 [lay layer=mes b_pic=dot b_alpha=1 layout='fontSize="9"'][link label=*a]漢《かん》[endlink][graph pic=dot][tcy t=12]
 [record_place][save place=1][s])"_s);
 }
@@ -23,15 +24,23 @@ std::unique_ptr<Game> savedGame() {
 const FuzzTarget amf3(
     "amf3",
     [] {
-        const Value shared = Table{{u"date", std::make_shared<Date>(1)}, {u"xml", std::make_shared<Xml>(u"<a/>"_s)}};
-        return QByteArrayList{toAmf3(List{{shared, shared, 1.5, -3, u"text", QByteArray("bytes"), List{{1}, List::Kind::IntVector}}}),
+        const Value shared =
+            Table{{u"date", std::make_shared<Date>(1)}, {u"xml", std::make_shared<Xml>(u"<a/>"_s)}};
+        return QByteArrayList{toAmf3(List{{shared, shared, 1.5, -3, u"text", QByteArray("bytes"),
+                                           List{{1}, List::Kind::IntVector}}}),
                               toAmf3(savedGame()->components().store.data())};
     },
-    [](const QByteArray& input) { const Value value = fromAmf3(input); toAmf3(clone(value)); value.toString(); stringifyJson(value); });
+    [](const QByteArray& input) {
+        const Value value = fromAmf3(input);
+        toAmf3(clone(value));
+        value.toString();
+        stringifyJson(value);
+    });
 
 // A bookmark before it is compressed.
 const FuzzTarget bookmark(
-    "bookmark", [] { return QByteArrayList{toAmf3(savedGame()->components().store.mark.get(u"1"))}; },
+    "bookmark",
+    [] { return QByteArrayList{toAmf3(savedGame()->components().store.mark.get(u"1"))}; },
     [](const QByteArray& input) {
         const Bookmark sound(fromAmf3(input));
         const auto game = startStand(u"[save place=1][waitclick][load place=1]"_s);
@@ -75,8 +84,10 @@ const FuzzTarget archive(
         const auto game = savedGame();
         const Table store = game->components().store.data();
         return QByteArrayList{
-            makePack(game->host, "<config><search><path dir='a'/></search></config>", {{u"main.kv"_s, "[s]", 2}}),
-            PlayData{std::make_shared<Table>(store), {{u"a/b"_s, "c"}}}.toArchive({}), toAmf3(store),
+            makePack(game->host, "<config><search><path dir='a'/></search></config>",
+                     {{u"main.kv"_s, "[s]", 2}}),
+            PlayData{std::make_shared<Table>(store), {{u"a/b"_s, "c"}}}.toArchive({}),
+            toAmf3(store),
             toAmf3(List{{Table{{u"fn", u"main"}, {u"ext", u"kv"}, {u"idx", 0}, {u"clen", 1}}}})};
     },
     [](const QByteArray& input) {
@@ -94,7 +105,8 @@ const FuzzTarget archive(
             PlayData::fromArchive(bytes);
             return;
         }
-        UnPacker pack(u"pack"_s, host.addFile(u"pack.kvbc"_s, bytes), CriptRC4(host.facts().assetKey));
+        UnPacker pack(u"pack"_s, host.addFile(u"pack.kvbc"_s, bytes),
+                      CriptRC4(host.facts().assetKey));
         pack.loadConfig();
         const RunFacts facts;
         SearchTable table(facts, host.folders());

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static int one = 1;
     new QGuiApplication(one, *argv); // libFuzzer leaves by exit()
     std::atexit(closeSharedStand);
-    if (const QString corpus = QString::fromUtf8(*argc > 1 ? (*argv)[1] : ""); QFileInfo(corpus).isDir())
+    if (const QString corpus = QString::fromUtf8(*argc > 1 ? (*argv)[1] : "");
+        QFileInfo(corpus).isDir())
         for (int i = 0; const QByteArray& seed : target->seeds())
             replaceFile(u"%1/seed-%2"_s.arg(corpus).arg(i++), seed);
     return 0;

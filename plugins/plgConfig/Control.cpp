@@ -49,8 +49,8 @@ void Control::paintContent(QPainter& painter) const {
 }
 
 void Control::drawCentred(QPainter& painter, const QRectF& box, const QString& text) const {
-    painter.setPen(theme::text);
-    font_->draw(painter, box.center() - QPointF(measure(text), theme::textSize) / 2, text);
+    font_->draw(painter, box.center() - QPointF(measure(text), theme::textSize) / 2, text,
+                theme::text);
 }
 
 void Control::fillRounded(QPainter& painter, const QRectF& box, double radius, QColor color) {
