@@ -82,15 +82,8 @@ void Components::addSound() {
     sound.emplace(SoundMng::Needs{hTag, hScopeVal, [this] { store.flush(); }, stage, thread,
                                   interpreter.step(), gateway, mixer, diagnostics.trace(),
                                   [this] { return heldKeys.isSkipKeyDown(); }});
-    const auto applyStoredVolume = [this](auto&&...) {
-        const Value& volume = hScopeVal.sys.get(names::globalVolume);
-        mixer.setVolume(volume.isNullish() ? 1 : volume.toNumber());
-    };
-    applyStoredVolume();
-    if (facts.osName == u"AND") {
-        evlmMain.add(stage, events::deactivate, [this](Event&) { mixer.setVolume(0); });
-        evlmMain.add(stage, events::activate, applyStoredVolume);
-    }
+    const Value& volume = hScopeVal.sys.get(names::globalVolume);
+    mixer.setVolume(volume.isNullish() ? 1 : volume.toNumber());
 }
 
 void Components::complete() {

@@ -38,4 +38,13 @@ void EventTable::removeName(const EventDispatcher& target, EventType type, const
         entry->hMerge.erase(name);
 }
 
+void EventTable::removeBreakouts() {
+    for (Entry& entry : entries_) {
+        std::erase_if(entry.hMerge, [](const auto& named) { return bool(named.second->breakout); });
+        if (entry.latest->breakout)
+            entry.latest = entry.hMerge.empty() ? nullptr : entry.hMerge.begin()->second;
+    }
+    std::erase_if(entries_, [](const Entry& entry) { return !entry.latest; });
+}
+
 } // namespace kv

@@ -35,6 +35,7 @@ public:
     void add(EventDispatcher& target, EventType type, const RegistrationPtr& registration);
     void remove(const EventDispatcher& target, EventType type);
     void removeName(const EventDispatcher& target, EventType type, const QString& name);
+    void removeBreakouts();
 
 private:
     std::vector<Entry> entries_;

@@ -144,6 +144,7 @@ std::optional<QStringView> Interpreter::takeText() {
         if (!breaksLine && (token.kind == TokenKind::Tag || token.kind == TokenKind::Statement ||
                             token.kind == TokenKind::Label))
             break;
+        lastReserved_.reset();
         skipToken();
         if (breaksLine)
             return u"\n";
@@ -165,6 +166,9 @@ bool Interpreter::putChSub4AutoPage(const QString& text) {
     // The new page stands in for a line feed that did not fit.
     if (rest.startsWith(u'\n'))
         rest.remove(0, 1);
+    // A ruby's base is never divided, so one longer than the page would turn pages for ever.
+    if (lastReserved_ && !lastReserved_->isTag && lastReserved_->text == rest)
+        throw Raised(u"【%1】は1ページに収まりません"_s.arg(rest));
     state_.reserved = {{strAutoPageBreak.isEmpty() ? u"[p er=true]"_s : strAutoPageBreak, true},
                        {rest}};
     return true;

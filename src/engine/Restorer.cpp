@@ -11,6 +11,8 @@
 #include "script/Attributes.h"
 #include "script/MessageLog.h"
 
+#include <QScopedValueRollback>
+
 namespace kv {
 
 Restorer::Restorer(Uses uses)
@@ -42,13 +44,17 @@ void Restorer::loadFromSaveObj(Table& hArg, const Bookmark& bookmark) {
     if (argChk_Boolean(hArg, u"reset_sound", true))
         restarts_ = uses_.resetSound(hArg.get(u"reload_sound").toBoolean() ? before : save);
 
+    // Buttons bind their labels to the current script as they are made again.
+    const QString scriptFn = save.text(names::scriptFn);
     LoadMng group(uses_.gateway);
-    uses_.trans.playbackAMF(group, bookmark.hPages());
+    {
+        const QScopedValueRollback inSavedScript(uses_.state.scriptFn, scriptFn);
+        uses_.trans.playbackAMF(group, bookmark.hPages());
+    }
     cover_->clearDrawing();
     cover_->fillRect(QRect({}, uses_.stage.size()), Qt::black);
     uses_.stage.addChild(cover_);
 
-    const QString scriptFn = save.text(names::scriptFn);
     if (!uses_.scripts.getCacheScr(scriptFn))
         uses_.scripts.load(scriptFn);
     uses_.thread.next(uses_.interpreter.step(std::bind_front(

@@ -91,6 +91,8 @@ void ScriptEvents::arm(const EventTable::Entry& entry) {
 void ScriptEvents::doEventFnc(const Registration& registration) {
     if (!evtEnabled && comesFromPlayer(registration.hArg.text(u"key")))
         return evtfncWait();
+    // The click set ends with its wait. Open calls share the table, and would get it back.
+    hEvt1Time->removeBreakouts();
     if (const Value& arg = registration.hArg.get(u"arg"); !arg.isUndefined())
         uses_.tmp.set(names::eventArg, arg);
     if (registration.breakout)

@@ -1,5 +1,6 @@
 #include "engine/tags/SystemTags.h"
 
+#include "engine/Dates.h"
 #include "engine/Descriptor.h"
 #include "engine/Names.h"
 #include "engine/ScriptState.h"
@@ -112,11 +113,9 @@ bool SystemTags::navigate_to(Table& hArg) {
 
 bool SystemTags::log(Table& hArg) {
     Host& host = uses_.stage.loop().host();
-    const QString entry = u"--- %1 [fn:%2 line:%3] os:%4 prj:%5\n%6\n"_s.arg(
-        host.localTime().toString(u"yyyy-MM-dd_HHmm"),
-        QUrl::fromPercentEncoding(uses_.state.scriptFn.toUtf8()),
-        QString::number(uses_.state.lineNum), uses_.facts.osName, uses_.descriptor.filename,
-        requiredText(hArg, u"log", u"text"));
+    const QString entry = u"--- %1 [%2] os:%3 prj:%4\n%5\n"_s.arg(
+        archiveDate(host.localTime()), uses_.state.where(), uses_.facts.osName,
+        uses_.descriptor.filename, requiredText(hArg, u"log", u"text"));
     host.writeFile(host.folders().desktop + u"/log.txt"_s, entry.toUtf8(), true);
     return false;
 }

@@ -21,7 +21,11 @@ WaitTags::WaitTags(Uses uses)
                          {u"wait", &WaitTags::wait},
                          {u"waitclick", &WaitTags::waitclick},
                          {u"set_cancel_skip", &WaitTags::set_cancel_skip}});
-    uses.hTag.set(u"wait_thread", [](Table&) { return true; });
+    uses.hTag.set(u"wait_thread", [this](Table&) {
+        // A script that asks for a frame means its time, even during start-up.
+        uses_.stage.loop().setHurried(false);
+        return true;
+    });
 }
 
 bool WaitTags::l(Table& hArg) {
