@@ -108,7 +108,8 @@ void PseudoThread::settle() {
     if (choices_.msecs) {
         state_ = State::TimedWaiting;
         timer_.start(*choices_.msecs);
-    } else if (choices_.forever || choices_.joins > 0 || (!choices_.next && !eventWaits_.empty())) {
+    } else if (choices_.untilWoken || choices_.joins > 0 ||
+               (!choices_.next && !eventWaits_.empty())) {
         state_ = State::Waiting;
     } else {
         state_ = choices_.next ? State::Runnable : State::Terminating;

@@ -61,7 +61,7 @@ public:
     void event(EventDispatcher& source, EventType type, Listener handler);
     void sleep(double msecs) { choices_.msecs = msecs; }
     // Holds back the next step for good, or for `msecs`, after which timeout() names the step.
-    void wait() { choices_.forever = true; }
+    void wait() { choices_.untilWoken = true; }
     void wait(double msecs) { sleep(msecs); }
     void timeout(Step step) { choices_.timeout = std::move(step); }
     // Holds back the next step until every ending joined is reached. False if this one already is.
@@ -87,7 +87,7 @@ private:
         Step next, timeout, interrupted;
         std::function<void(const std::exception&)> error;
         std::optional<double> msecs;
-        bool forever = false;
+        bool untilWoken = false;
         int joins = 0;
     };
 
