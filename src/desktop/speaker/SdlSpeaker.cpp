@@ -46,6 +46,9 @@ public:
         const std::scoped_lock lock(sdlSubsystemMutex);
         if (started_)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // SDL keeps its error texts per thread. The thread that opens and closes a speaker is the
+        // audio output's own, not one of SDL's, so SDL would never free them.
+        SDL_TLSCleanup();
     }
 
     bool isOpen() const { return device_ != 0; }
