@@ -1,5 +1,6 @@
 #include "script/MessageLog.h"
 
+#include "core/Characters.h"
 #include "script/Blank.h"
 
 #include <QRegularExpression>
@@ -51,10 +52,9 @@ QString recTextSub(int max, const QString& log, const QString& added) {
 
     QStringView text = joined;
     const bool isCut = text.size() > std::max(max, 0);
+    // Never half of a surrogate pair, nor a variation selector without its kanji.
     if (isCut)
-        text = text.last(std::max(max, 0));
-    if (!text.isEmpty() && text.front().isLowSurrogate())
-        text = text.sliced(1);
+        text = text.sliced(nextCharacterStart(text, text.size() - std::max(max, 0)));
     text = text.sliced(text.first(endOfRun(text, 0, isBlank)).lastIndexOf(u'\f') + 1);
     if (const qsizetype remains = isCut ? remainsAtStart(text) : 0)
         text = text.sliced(endOfRun(text, remains, isBlank));
@@ -70,7 +70,8 @@ void MessageLog::recText4ruby1(const QString& ruby) {
     const QString log = save_.text(kLogVariable);
     if (!isRecording() || log.isEmpty())
         return;
-    const qsizetype base = log.size() - (log.size() > 1 && log.back().isLowSurrogate() ? 2 : 1);
+    // The whole character, with its variation selector, takes the ruby.
+    const qsizetype base = log.size() - lastCharacterOf(log).size();
     save_.set(kLogVariable, log.first(base));
     recText(u"｜%1《%2》"_s.arg(log.sliced(base), ruby));
 }

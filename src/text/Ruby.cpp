@@ -138,7 +138,8 @@ Ruby::Extent Ruby::alignWith(Extent base, double natural) const {
         margins = 2 * spare / (count + 1);
     else if (align == u"1ruby")
         margins = 2 * font_->size();
-    if (margins < spare && count > 1 && format_.parentLen > 0)
+    // A single character is not spread: it stands at the start of what is left to it.
+    if (margins < spare && format_.parentLen > 0)
         return {base.start + margins / 2, base.length - margins};
     return {base.start + spare / 2, natural};
 }

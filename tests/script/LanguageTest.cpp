@@ -127,6 +127,8 @@ TEST(MessageLog, NeverBeginsWithHalfOfAnything) {
         {8, u"漢《かん》字《じ》"_s, u"字《じ》"_s},
         {14, u"abcd｜　《endlink｜》e"_s, u"e"_s},
         {3, u"𠮷𠮷"_s, u"𠮷"_s},
+        {3, u"葛\uFE00葛\uFE00"_s, u"葛\uFE00"_s},
+        {5, u"葛\U000E0100葛\U000E0100"_s, u"葛\U000E0100"_s},
         {99, u" \f\f a"_s, u" a"_s},
         {99, font.arg(u'a') + font.arg(u'b') + u'c', font.arg(u'b') + u'c'},
     };

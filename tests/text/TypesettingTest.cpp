@@ -63,6 +63,14 @@ TEST_F(Typesetting, EachAlignmentPutsTheRubyWhereItsRuleSays) {
     write(u"字《justify｜国国国》"_s);
     EXPECT_EQ(rubyBox().x(), 27);
 
+    // One character has no gaps to spread, so where it is not centred it keeps to the start.
+    const std::tuple<QString, double, double> single[] = {
+        {u"justify"_s, 30, 48}, {u"121"_s, 49, 10}, {u"even"_s, 49, 10}, {u"1ruby"_s, 40, 28}};
+    for (const auto& [align, start, length] : single) {
+        write(u"漢字《%1｜国》"_s.arg(align));
+        EXPECT_EQ(rubyBox(), QRectF(start, 6, length, 10)) << qPrintable(align);
+    }
+
     // Over the letters as they were really set, and over the em of the last character for [ruby].
     write(u"｜WWW《国》"_s);
     EXPECT_DOUBLE_EQ(rubyBox().x() + 5, (flow()[0].box.left() + flow()[2].box.right()) / 2);

@@ -6,15 +6,9 @@
 namespace kv {
 namespace {
 
-constexpr char32_t kJoiner = 0x200D;
-constexpr char32_t kFirstMark = 0x300;
-
 struct Range {
     char32_t first, last;
 };
-
-constexpr Range kSkinTones{0x1F3FB, 0x1F3FF};
-constexpr Range kFlagLetters{0x1F1E6, 0x1F1FF};
 
 // East Asian scripts, their full-width forms, and the symbols that are set like them.
 constexpr Range kUpright[] = {
@@ -40,45 +34,7 @@ bool withinAny(std::span<const Range> ranges, char32_t code) {
     return std::ranges::any_of(ranges, [code](Range range) { return within(range, code); });
 }
 
-qsizetype unitsOf(char32_t code) {
-    return QChar::requiresSurrogates(code) ? 2 : 1;
-}
-
 } // namespace
-
-char32_t firstCodePoint(QStringView text) {
-    if (text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
-        return QChar::surrogateToUcs4(text[0], text[1]);
-    return text[0].unicode();
-}
-
-QStringView characterAt(QStringView text, qsizetype position) {
-    text = text.sliced(position);
-    char32_t last = firstCodePoint(text);
-    qsizetype length = unitsOf(last);
-    if (last < u' ')
-        return text.first(length);
-    while (length < text.size()) {
-        const char32_t next = firstCodePoint(text.sliced(length));
-        // Variation selectors count as marks.
-        const bool joins =
-            (next >= kFirstMark && QChar::isMark(next)) || next == kJoiner ||
-            within(kSkinTones, next) || (last == kJoiner && QChar::isSymbol(next)) ||
-            (length == 2 && within(kFlagLetters, last) && within(kFlagLetters, next));
-        if (!joins)
-            break;
-        length += unitsOf(next);
-        last = next;
-    }
-    return text.first(length);
-}
-
-std::vector<QStringView> charactersOf(QStringView text) {
-    std::vector<QStringView> characters;
-    for (qsizetype at = 0; at < text.size(); at += characters.back().size())
-        characters.push_back(characterAt(text, at));
-    return characters;
-}
 
 bool standsUpright(char32_t code) {
     return withinAny(kUpright, code) && !withinAny(kAlongTheLine, code);
