@@ -144,7 +144,7 @@ TEST(Endurance, ACarelessReaderNeitherBreaksNorStallsNorSwellsTheDemo) {
     ASSERT_GE(titles, 2) << "the title screen came too seldom to compare";
     EXPECT_LE(heapMost, *heapSettled * kGrowth + kSlack)
         << "the heap at the title screen grew from " << *heapSettled << " to " << heapMost
-        << " bytes over " << titles << " visits and " << restarts << " restarts";
+        << " bytes over " << titles << " looks and " << restarts << " restarts";
 }
 
 } // namespace
