@@ -5,6 +5,7 @@
 #include "runtime/audio/Sound.h"
 #include "runtime/loop/HtmlView.h"
 #include "runtime/loop/Keys.h"
+#include "support/BlankHtmlView.h"
 
 #include <QDir>
 #include <QLibrary>
@@ -205,6 +206,8 @@ Host::MediaOpener TestHost::mediaOpener() {
 }
 
 std::unique_ptr<HtmlView> TestHost::makeHtmlView(HtmlViewListener& listener) {
+    if (htmlBackEnd.isEmpty())
+        return std::make_unique<BlankHtmlView>();
     const auto make = reinterpret_cast<decltype(&kestovarMakeHtmlView)>(
         findInBackEnd(htmlBackEnd, "kestovarMakeHtmlView"));
     return std::unique_ptr<HtmlView>(make(listener));

@@ -110,7 +110,8 @@ public:
     std::optional<QString> dialogAnswer; // nothing cancels
     std::function<bool(const QString& path)> failsWrite;
     QString mediaBackEnd = u"video.so"_s; // the real one, from the build
-    // Its documents live in real time: they get on only while the test runs Qt's event loop.
+    // Its documents live in real time: they get on only while the test runs Qt's event loop. With
+    // none, every view is a BlankHtmlView.
     QString htmlBackEnd = u"html.so"_s;
 
     std::vector<FileDialog> dialogs;
