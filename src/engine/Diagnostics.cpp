@@ -35,9 +35,9 @@ QString forOverlay(const QString& line, TraceLevel level) {
 
 // A script-error block shrinks to its position and message.
 QString asTitle(QString mes) {
-    const qsizetype first = mes.indexOf(u'*');
-    if (const qsizetype last = mes.lastIndexOf(u'*'); last > first)
-        mes.replace(first, last + 1 - first, u"***"_s);
+    // A lone "*" is a stretch of its own, so it too becomes "***".
+    if (const qsizetype first = mes.indexOf(u'*'); first >= 0)
+        mes.replace(first, mes.lastIndexOf(u'*') + 1 - first, u"***"_s);
     if (const qsizetype lineFeed = mes.indexOf(u'\n'); lineFeed >= 0)
         mes[lineFeed] = u' ';
     return mes;

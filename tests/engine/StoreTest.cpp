@@ -65,6 +65,17 @@ TEST(Interpreter, AnErrorShowsItsPlaceAndRetitlesTheWindow) {
         u"{E} *** Script\n\n[title text=a][nosuch]\n%1\n*** fn:main line:2\n未定義のタグ[nosuch]です"_s
             .arg(kTraceRule));
     EXPECT_EQ(game.host.window().title, u"*** fn:main line:2 未定義のタグ[nosuch]です"_s);
+
+    // Other error lines are shortened the same way: first to last star, then the first line feed.
+    const std::pair<QString, QString> titles[] = {
+        {u"a<b"_s, u"a<b"_s},
+        {u"a*b"_s, u"a***b"_s},
+        {u"x*1\n2*y\nz"_s, u"x***y z"_s},
+    };
+    for (const auto& [mes, title] : titles) {
+        game.components().diagnostics.myTrace(mes);
+        EXPECT_EQ(game.host.window().title, title);
+    }
 }
 
 } // namespace
