@@ -5,7 +5,9 @@
 namespace kv {
 
 MouseHideThread::MouseHideThread(Stage& stage, double idleMsecs, bool releaseOutside)
-    : stage(stage), idleMsecs_(idleMsecs), idle_(stage.loop(), [this] { onTimeBreak(); }) {
+    : stage(stage), idleMsecs_(idleMsecs),
+      idle_(
+          stage.loop(), [this] { onTimeBreak(); }, Timer::Pace::Aside) {
     // The count starts with the first movement: until then the player may be looking for the
     // cursor.
     listeners_.add(stage, events::mouseMove, [this](Event&) { runBreak(); });

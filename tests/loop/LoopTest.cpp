@@ -93,6 +93,30 @@ TEST_F(Loop, ChildrenStepFirstAndAJoinWaitsForTheCleanUp) {
     EXPECT_TRUE(host.isAsleep());
 }
 
+TEST_F(Loop, StartUpHurriesUntilATimelineOutlivesItsStep) {
+    // Each step notes the time and asks for the next frame; the second listens to the timeline
+    // only for the step's length, the third for good.
+    std::vector<double> times;
+    Subscription passing, lasting;
+    Thread thread(loop);
+    std::function<void()> step = [&] {
+        times.push_back(host.now());
+        if (times.size() == 2) {
+            passing = loop.listen(events::advanceTimelines, [](Event&) {});
+            passing = {};
+        }
+        if (times.size() == 3)
+            lasting = loop.listen(events::advanceTimelines, [](Event&) {});
+        if (times.size() < 5)
+            thread.next(step);
+    };
+    thread.first = step;
+    loop.setHurried(true);
+    thread.start();
+    host.advance(1000);
+    EXPECT_EQ(times, (std::vector<double>{0, 0, 0, 1000 / 30.0, 2000 / 30.0}));
+}
+
 TEST_F(Loop, TheFirstEventCancelsTheOtherWaitsAndRunsAtOnce) {
     Node a, b;
     Thread thread(loop);

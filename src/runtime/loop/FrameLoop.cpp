@@ -70,9 +70,7 @@ void FrameLoop::post(std::function<void()> action) {
     scheduleWake();
 }
 
-void FrameLoop::listenerAdded(EventType type) {
-    if (type == events::advanceTimelines || type == events::enterFrame)
-        hurried_ = false;
+void FrameLoop::listenerAdded(EventType) {
     scheduleWake();
 }
 
@@ -117,6 +115,11 @@ void FrameLoop::wake() {
     for (const auto& action : std::exchange(posted_, {}))
         guarded(action);
     fireTimers();
+    // Hurrying ends with the first timeline or frame listener that is still there when a frame
+    // is due. One that a step adds and takes away again, as a module that stops its timeline as
+    // it loads, has seen no frame, so the order of events is the same either way.
+    if (hurried_ && (hasListener(events::advanceTimelines) || hasListener(events::enterFrame)))
+        hurried_ = false;
     if (wantsFrame() && now() >= nextFrameTime())
         runFrame();
     awake_ = false;

@@ -4,14 +4,15 @@
 
 namespace kv {
 
-Timer::Timer(FrameLoop& loop, std::function<void()> onFire)
-    : loop_(loop), onFire_(std::move(onFire)) {}
+Timer::Timer(FrameLoop& loop, std::function<void()> onFire, Pace pace)
+    : loop_(loop), onFire_(std::move(onFire)), pace_(pace) {}
 
 void Timer::start(double msecs) {
     if (slot_)
         loop_.timers_.erase(*slot_);
     slot_ = loop_.timers_.emplace(loop_.now() + (msecs >= 1 ? msecs : 1), this);
-    loop_.hurried_ = false;
+    if (pace_ == Pace::Game)
+        loop_.hurried_ = false;
     loop_.scheduleWake();
 }
 

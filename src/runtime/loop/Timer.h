@@ -11,7 +11,11 @@ class FrameLoop;
 // A restartable one-shot timer. It fires between frames, and not after it is destroyed.
 class Timer {
 public:
-    Timer(FrameLoop& loop, std::function<void()> onFire);
+    // Whether the game's order of events hangs on when the timer fires. Such a timer makes frames
+    // keep to their ticks from its start on; one that only tidies or watches does not.
+    enum class Pace { Game, Aside };
+
+    Timer(FrameLoop& loop, std::function<void()> onFire, Pace pace = Pace::Game);
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
     ~Timer() { stop(); }
@@ -27,6 +31,7 @@ private:
 
     FrameLoop& loop_;
     std::function<void()> onFire_;
+    Pace pace_;
     std::optional<std::multimap<double, Timer*>::iterator> slot_;
 };
 
