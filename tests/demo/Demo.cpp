@@ -13,6 +13,7 @@ namespace kv {
 namespace {
 
 const QString kDemo = QString::fromUtf8(KESTOVAR_SOURCE_DIR "/demo");
+constexpr int kMostSteps = 600;
 const QString kConfig = u"config.kvprj"_s;
 
 } // namespace
@@ -78,18 +79,30 @@ std::string DemoReader::where() const {
 void DemoReader::moveOn() {
     switch (place()) {
     case Place::Title:
-        return game_.click(kStart);
+        game_.click(kStart);
+        break;
     case Place::Name:
-        return game_.click(kSign);
+        game_.click(kSign);
+        break;
     case Place::Choice:
-        return game_.click(kFirstAnswer);
+        game_.click(kFirstAnswer);
+        break;
     case Place::Receipt:
-        return game_.key(keys::enter);
+        game_.key(keys::enter);
+        break;
     case Place::Menu:
-        return game_.key(keys::escape);
+        game_.key(keys::escape);
+        break;
     default:
-        return game_.click({640, 300});
+        game_.click({640, 300});
     }
+    seen_.insert(place());
+}
+
+bool DemoReader::readUntil(const std::function<bool()>& done) {
+    for (int step = 0; step < kMostSteps && !done(); ++step)
+        moveOn();
+    return done();
 }
 
 void DemoReader::useMenu(unsigned key, int slot) {

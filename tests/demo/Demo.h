@@ -5,6 +5,8 @@
 
 #include "support/Game.h"
 
+#include <set>
+
 namespace kv {
 
 enum class Shipped { Loose, Packed };
@@ -36,6 +38,14 @@ public:
     std::string where() const;
     // Moves on the way a reader in a hurry would: the first button, the default name, a click.
     void moveOn();
+    // Moves on until `done`, or until it has taken more steps than the demo has pages, menus and
+    // questions together; returns `done`.
+    bool readUntil(const std::function<bool()>& done);
+    bool readUntil(Place place) {
+        return readUntil([this, place] { return this->place() == place; });
+    }
+    // Every place that moveOn() has come to.
+    const std::set<Place>& seen() const { return seen_; }
     // Waits for the page to wait, opens the save or load menu, and chooses the bookmark in `slot`.
     void save(int slot) { useMenu('S', slot); }
     void load(int slot) { useMenu('L', slot); }
@@ -48,6 +58,7 @@ private:
     void useMenu(unsigned key, int slot);
 
     Game& game_;
+    std::set<Place> seen_;
 };
 
 } // namespace kv

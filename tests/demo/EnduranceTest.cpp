@@ -104,10 +104,13 @@ TEST(Endurance, ACarelessReaderNeitherBreaksNorStallsNorSwellsTheDemo) {
     Game game;
     layDemo(game, Shipped::Loose, Page::Blank);
     game.start();
+    // Once through with care first, so that every picture, sound and page has been met.
+    DemoReader careful(game);
+    ASSERT_TRUE(careful.readUntil(DemoReader::Place::TheEnd)) << careful.where();
     CarelessReader reader(game);
 
     const double end = game.host.now() + hoursToPlay() * kHour;
-    const double settled = game.host.now() + std::min(kHour, hoursToPlay() * kHour / 3);
+    const double settled = game.host.now() + std::min(kHour, hoursToPlay() * kHour / 4);
     std::optional<std::size_t> heapSettled;
     std::size_t heapMost = 0;
     QString place;
