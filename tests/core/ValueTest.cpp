@@ -80,9 +80,30 @@ TEST(Value, ComparesAsScriptsExpect) {
         EXPECT_EQ(looselyEquals(a, b), loosely) << testing::PrintToString(a);
         EXPECT_EQ(a == b, strictly) << testing::PrintToString(a);
     }
-    EXPECT_TRUE(compare(u"10", u"9") < 0);
-    EXPECT_TRUE(compare(u"10", 9) > 0);
-    EXPECT_TRUE(compare(Value(), 1) == std::partial_ordering::unordered);
+    // Two texts compare by their units; anything else, a date included, as numbers.
+    using Order = std::partial_ordering;
+    const Value date = std::make_shared<Date>(10), later = std::make_shared<Date>(9e9);
+    const struct {
+        Value a, b;
+        Order order;
+    } orders[] = {
+        {u"10", u"9", Order::less},
+        {u"10", 9, Order::greater},
+        {Value(), 1, Order::unordered},
+        {nullptr, false, Order::equivalent},
+        {u"", 0, Order::equivalent},
+        {u"a", u"B", Order::greater},
+        {u"\uFF21", u"\U0001F600", Order::greater},
+        {true, u"0x1", Order::equivalent},
+        {List{{2}}, u"10", Order::greater},
+        {List{{2}}, 10, Order::less},
+        {date, later, Order::less},
+        {date, 10, Order::equivalent},
+        {u"x", 1, Order::unordered},
+        {Table(), Table(), Order::equivalent},
+    };
+    for (const auto& [a, b, order] : orders)
+        EXPECT_TRUE(compare(a, b) == order) << testing::PrintToString(a);
     EXPECT_EQ(add(u"1", 2), Value(u"12"));
     EXPECT_EQ(add(true, nullptr), Value(1));
 }
