@@ -18,6 +18,25 @@ double read(QStringView text, int flags, double whenEmpty) {
                                  int(text.size()), &used);
 }
 
+// The script language's white space and line ends, which differ from QChar::isSpace: the byte-order
+// mark counts, and the C1 next-line control does not.
+bool isScriptSpace(QChar c) {
+    const char16_t unit = c.unicode();
+    if (unit == u'\uFEFF')
+        return true;
+    if (unit == u'\u0085')
+        return false;
+    return c.isSpace();
+}
+
+QStringView trimmed(QStringView text) {
+    while (!text.isEmpty() && isScriptSpace(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isScriptSpace(text.back()))
+        text.chop(1);
+    return text;
+}
+
 bool startsHexadecimal(QStringView text) {
     return text.startsWith(u"0x", Qt::CaseInsensitive);
 }
@@ -33,17 +52,17 @@ QString numberToText(double number) {
 }
 
 double textToNumber(QStringView text) {
-    text = text.trimmed();
+    text = trimmed(text);
     // A hexadecimal numeral takes no sign.
     return read(text, startsHexadecimal(text) ? Reader::ALLOW_HEX : Reader::NO_FLAGS, 0);
 }
 
 double parseFloat(QStringView text) {
-    return read(text.trimmed(), Reader::ALLOW_TRAILING_JUNK, kNaN);
+    return read(trimmed(text), Reader::ALLOW_TRAILING_JUNK, kNaN);
 }
 
 double parseInt(QStringView text) {
-    text = text.trimmed();
+    text = trimmed(text);
     const bool negative = text.startsWith(u'-');
     if (negative || text.startsWith(u'+'))
         text = text.sliced(1);

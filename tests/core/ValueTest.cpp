@@ -10,10 +10,17 @@ namespace {
 
 TEST(Number, IsWrittenAsEcmaScriptWritesIt) {
     const std::pair<double, const char16_t*> cases[] = {
-        {-0.0, u"0"},     {0.1 + 0.2, u"0.30000000000000004"},
-        {1e21, u"1e+21"}, {1e20, u"100000000000000000000"},
-        {1e-7, u"1e-7"},  {0.000001, u"0.000001"},
-        {kNaN, u"NaN"},   {-kInfinity, u"-Infinity"}};
+        {-0.0, u"0"},
+        {0.1 + 0.2, u"0.30000000000000004"},
+        {1e21, u"1e+21"},
+        {1e20, u"100000000000000000000"},
+        {1e-7, u"1e-7"},
+        {0.000001, u"0.000001"},
+        {kNaN, u"NaN"},
+        {-kInfinity, u"-Infinity"},
+        {123456789012345680000.0, u"123456789012345680000"},
+        {5e-324, u"5e-324"},
+        {-1.5e300, u"-1.5e+300"}};
     for (const auto& [number, text] : cases)
         EXPECT_EQ(numberToText(number), QString::fromUtf16(text));
 }
@@ -23,12 +30,25 @@ TEST(Number, HasThreeReadings) {
         QStringView text;
         double whole, decimal, integer;
     } cases[] = {
-        {u"", 0, kNaN, kNaN},     {u" 12 ", 12, 12, 12},
-        {u"10px", kNaN, 10, 10},  {u"0x1F", 31, 0, 31},
-        {u"-0x10", kNaN, 0, -16}, {u"0x", kNaN, 0, kNaN},
-        {u"1.2.3", kNaN, 1.2, 1}, {u".5e1", 5, 5, kNaN},
-        {u"1e", kNaN, 1, 1},      {u"010", 10, 10, 10},
-        {u".", kNaN, kNaN, kNaN}, {u"-Infinity", -kInfinity, -kInfinity, kNaN},
+        {u"", 0, kNaN, kNaN},
+        {u" 12 ", 12, 12, 12},
+        {u"10px", kNaN, 10, 10},
+        {u"0x1F", 31, 0, 31},
+        {u"-0x10", kNaN, 0, -16},
+        {u"0x", kNaN, 0, kNaN},
+        {u"1.2.3", kNaN, 1.2, 1},
+        {u".5e1", 5, 5, kNaN},
+        {u"1e", kNaN, 1, 1},
+        {u"010", 10, 10, 10},
+        {u".", kNaN, kNaN, kNaN},
+        {u"-Infinity", -kInfinity, -kInfinity, kNaN},
+        {u" 0x1F ", 31, 0, 31},
+        {u"infinity", kNaN, kNaN, kNaN},
+        {u"+Infinity", kInfinity, kInfinity, kNaN},
+        {u"Infinityx", kNaN, kInfinity, kNaN},
+        {u"\uFEFF\u30007\u2028", 7, 7, 7},
+        {u"\u00857", kNaN, kNaN, kNaN},
+        {u"\t\n\v\f\r\u00A0-0", 0, 0, 0},
     };
     for (const auto& [text, whole, decimal, integer] : cases) {
         SCOPED_TRACE(text.toString().toStdString());
@@ -60,9 +80,30 @@ TEST(Value, ComparesAsScriptsExpect) {
         EXPECT_EQ(looselyEquals(a, b), loosely) << testing::PrintToString(a);
         EXPECT_EQ(a == b, strictly) << testing::PrintToString(a);
     }
-    EXPECT_TRUE(compare(u"10", u"9") < 0);
-    EXPECT_TRUE(compare(u"10", 9) > 0);
-    EXPECT_TRUE(compare(Value(), 1) == std::partial_ordering::unordered);
+    // Two texts compare by their units; anything else, a date included, as numbers.
+    using Order = std::partial_ordering;
+    const Value date = std::make_shared<Date>(10), later = std::make_shared<Date>(9e9);
+    const struct {
+        Value a, b;
+        Order order;
+    } orders[] = {
+        {u"10", u"9", Order::less},
+        {u"10", 9, Order::greater},
+        {Value(), 1, Order::unordered},
+        {nullptr, false, Order::equivalent},
+        {u"", 0, Order::equivalent},
+        {u"a", u"B", Order::greater},
+        {u"\uFF21", u"\U0001F600", Order::greater},
+        {true, u"0x1", Order::equivalent},
+        {List{{2}}, u"10", Order::greater},
+        {List{{2}}, 10, Order::less},
+        {date, later, Order::less},
+        {date, 10, Order::equivalent},
+        {u"x", 1, Order::unordered},
+        {Table(), Table(), Order::equivalent},
+    };
+    for (const auto& [a, b, order] : orders)
+        EXPECT_TRUE(compare(a, b) == order) << testing::PrintToString(a);
     EXPECT_EQ(add(u"1", 2), Value(u"12"));
     EXPECT_EQ(add(true, nullptr), Value(1));
 }

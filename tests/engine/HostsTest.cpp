@@ -147,5 +147,23 @@ TEST(Hosts, WindowsPutsTheWindowBackAfterFullScreen) {
     EXPECT_EQ(game.host.window().position(), QPoint(0, 20));
 }
 
+TEST(Hosts, TheWindowIsPlacedOnTheScreenUnlessCentred) {
+    const struct {
+        const char* tag;
+        QPoint position;
+    } cases[] = {
+        {"[window x=-50 y=20]", {0, 20}},
+        {"[window x=1921 y=1080]", {0, 1080}},
+        {"[window width=800 height=600 centering=true]", {560, 240}},
+        {"[window width=2000 height=1000 centering=true]", {-40, 40}},
+    };
+    for (const auto& [tag, position] : cases) {
+        Game game;
+        play(game, desktop(u"LNX"_s, false), QByteArray(tag) + "[s]");
+        EXPECT_EQ(game.host.window().position(), position) << tag;
+        EXPECT_EQ(game.errors(), u""_s) << tag;
+    }
+}
+
 } // namespace
 } // namespace kv

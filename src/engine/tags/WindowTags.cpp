@@ -91,12 +91,17 @@ void WindowTags::place(Table& hArg) {
     Window& window = uses_.stage.window();
     const QSize screen = uses_.stage.loop().host().facts().screen;
     const bool centring = argChk_Boolean(hArg, u"centering", false);
+    // A centred window larger than the screen stays centred, its edges beyond the screen's; only
+    // positions given by the script are kept on the screen.
     const auto coordinate = [&](Key attribute, Key variable, int now, int room, int length) {
-        const auto given =
-            centring ? std::optional((room - length) * 0.5) : finiteNumber(hArg, attribute);
-        if (!given)
+        int value = now;
+        if (centring) {
+            value = int((room - length) * 0.5);
+        } else if (const auto given = finiteNumber(hArg, attribute)) {
+            value = *given < 0 || *given > room ? 0 : int(*given);
+        } else {
             return now;
-        const int value = *given < 0 || *given > room ? 0 : int(*given);
+        }
         uses_.scopes.sys.set(variable, value);
         return value;
     };
