@@ -95,7 +95,12 @@ void MovLayer::clearLay(Table& hArg) {
 }
 
 void MovLayer::recordAMF(ByteWriter& out) const {
-    Layer::recordAMF(out);
+    // The scale is how the surface gets its size, which the record holds as a width and a height,
+    // so only the direction of each is left to the scale fields: 1 unless the video is mirrored.
+    BaseRecord base = BaseRecord::of(*this, _visible());
+    base.scaleX = std::copysign(1.0, scaleX());
+    base.scaleY = std::copysign(1.0, scaleY());
+    base.write(out);
     out.writeText(fn_);
     out.writeU32(toUint32(surfaceSize().width()));
     out.writeU32(toUint32(surfaceSize().height()));

@@ -1,6 +1,7 @@
 #include "Listening.h"
 #include "assets/LoadMng.h"
 #include "engine/Components.h"
+#include "layers/BaseRecord.h"
 #include "layers/MovLayer.h"
 #include "support/Packing.h"
 
@@ -95,6 +96,14 @@ TEST_F(Streams, ARecordRestartsTheVideoInItsPlace) {
     game.host.advance(1500);
     const QString before = page().dump();
     EXPECT_THAT(before.toStdString(), HasSubstr("l:20 t:30 fn:film w:100 h:100 lp:false vol:0.5"));
+    // The size is recorded once, as the width and the height, and not again in the scale.
+    ByteWriter pageRecord;
+    page().recordAMF(pageRecord);
+    ByteReader in(pageRecord.bytes());
+    const BaseRecord base = BaseRecord::read(in);
+    in.readText();
+    EXPECT_EQ(std::tuple(base.scaleX, base.scaleY, in.readU32(), in.readU32()),
+              std::tuple(1, 1, 100u, 100u));
     Table records;
     Trans& trans = *game.components().trans;
     trans.recordAMF({}, records);
