@@ -111,11 +111,14 @@ TEST(Endurance, ACarelessReaderNeitherBreaksNorStallsNorSwellsTheDemo) {
 
     const double end = game.host.now() + hoursToPlay() * kHour;
     const double settled = game.host.now() + std::min(kHour, hoursToPlay() * kHour / 4);
-    std::optional<std::size_t> heapSettled;
-    std::size_t heapMost = 0;
+    const double halfway = (settled + end) / 2;
+    // The most heap seen at the title screen, after settling, before and after halfway. An engine
+    // that has just started holds less, and one that has played a while holds the glyphs, bitmaps
+    // and sounds it has met; that may grow to a bound, but never further.
+    std::optional<std::size_t> mostBefore, mostAfter;
     QString place;
     double placeSince = game.host.now();
-    int restarts = 0, titles = 0;
+    int restarts = 0;
 
     while (game.host.now() < end) {
         reader.act();
@@ -137,17 +140,15 @@ TEST(Endurance, ACarelessReaderNeitherBreaksNorStallsNorSwellsTheDemo) {
         // The title screen is the same every time, so the heap there is compared with itself.
         const bool atTitle = state.scriptFn == u"main" && state.lastTokens(1) == u"[s]";
         if (atTitle && game.host.now() >= settled) {
-            const std::size_t heap = heapInUse();
-            if (!heapSettled)
-                heapSettled = heap;
-            heapMost = std::max(heapMost, heap);
-            ++titles;
+            std::optional<std::size_t>& most = game.host.now() < halfway ? mostBefore : mostAfter;
+            most = std::max(most.value_or(0), heapInUse());
         }
     }
-    ASSERT_GE(titles, 2) << "the title screen came too seldom to compare";
-    EXPECT_LE(heapMost, *heapSettled * kGrowth + kSlack)
-        << "the heap at the title screen grew from " << *heapSettled << " to " << heapMost
-        << " bytes over " << titles << " looks and " << restarts << " restarts";
+    ASSERT_TRUE(mostBefore) << "the title screen never came before halfway";
+    ASSERT_TRUE(mostAfter) << "the title screen never came after halfway";
+    EXPECT_LE(*mostAfter, *mostBefore * kGrowth + kSlack)
+        << "at the title screen the heap grew from " << *mostBefore << " to " << *mostAfter
+        << " bytes, with " << restarts << " restarts";
 }
 
 } // namespace
