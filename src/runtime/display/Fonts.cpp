@@ -71,6 +71,10 @@ public:
         if (runs.isEmpty())
             return nullptr;
         const QRawFont found = runs.first().rawFont();
+        // Where no face has the character, Qt lays it out in a face that only draws boxes. It has
+        // neither a family nor the tables that we shape with.
+        if (!found.isValid() || found.fontTable("cmap").isEmpty())
+            return nullptr;
         TypefacePtr& face = found_[{found.familyName(), style.bold, style.italic}];
         if (!face)
             face = open(found);

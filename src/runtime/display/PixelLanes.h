@@ -4,8 +4,17 @@
 
 #include <cstdint>
 
-// Such a loop is compiled twice, and the processor's own abilities choose when it is loaded.
-#if defined(__x86_64__)
+// Such a loop is compiled twice, and the processor's own abilities choose when it is loaded. Not
+// where every function calls out to a sanitizer, as ThreadSanitizer's and the fuzzer's do: the
+// function that chooses runs while the library is still being relocated, before it can call out.
+#if defined(__SANITIZE_THREAD__)
+#define KV_CALLS_OUT 1
+#elif defined(__has_feature)
+#define KV_CALLS_OUT (__has_feature(thread_sanitizer) || __has_feature(coverage_sanitizer))
+#else
+#define KV_CALLS_OUT 0
+#endif
+#if defined(__x86_64__) && !KV_CALLS_OUT
 #define KV_ALSO_FOR_AVX2 [[gnu::target_clones("avx2", "default")]]
 #else
 #define KV_ALSO_FOR_AVX2
