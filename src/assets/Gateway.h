@@ -28,7 +28,6 @@ public:
     ~Gateway();
 
     void setWorkPath(const QString& url) { workPath_ = url; }
-    const QString& getWorkPath() const { return workPath_; }
 
     // Calls back at once in an installed application, and later in a web page.
     void loadConfig(const QString& path, std::function<void()> onLoaded);
