@@ -34,7 +34,7 @@ Gateway::~Gateway() = default;
 
 void Gateway::loadConfig(const QString& path, std::function<void()> onLoaded) {
     if (!facts_.isAIR) {
-        return fetch(path, [=, this](const FetchResult& result) {
+        return fetch(path, [=, this, onLoaded = std::move(onLoaded)](const FetchResult& result) {
             if (result.failure)
                 return myTrace_(
                     u"*.kvprjロード中 IOErrorEvent fn=%1\nerr:%2"_s.arg(path, *result.failure));
@@ -124,8 +124,9 @@ QString Gateway::nativePath(const QString& path) const {
 void Gateway::saveBA(Table& hArg, const QByteArray& bytes, const QString& path, bool encipher,
                      std::function<void(const QString&)> onSaved) {
     const QString target = nativePath(path);
-    const auto write = [this, onSaved, data = encipher ? cipher_.cript(bytes) : bytes](
-                           const QString& file, bool append) {
+    const auto write = [this, onSaved = std::move(onSaved),
+                        data = encipher ? cipher_.cript(bytes) : bytes](const QString& file,
+                                                                        bool append) {
         loop_.host().writeFile(file, data, append);
         if (onSaved)
             onSaved(file);

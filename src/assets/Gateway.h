@@ -77,7 +77,8 @@ private:
     template <typename Decode, typename Done>
     void load(const QString& path, Decode decode, Done done) {
         open(path, [=, this](Reader read) {
-            loop_.runInBackground([read, decode] { return decode(read()); }, lifetime_.guard(done));
+            loop_.runInBackground([read = std::move(read), decode] { return decode(read()); },
+                                  lifetime_.guard(done));
         });
     }
     // Calls back at once, unless the file must first come from the web.
