@@ -65,7 +65,6 @@ public:
     QByteArray loadBA(const QString& path, bool decipher = false, std::uint32_t len = 0) const;
     // The deciphered bytes of a loose or packed file, at once. Fails for one on the web.
     QByteArray readNow(const QString& path);
-    QString loadUTFBytes(const QString& path, bool decipher = false, std::uint32_t len = 0) const;
 
 private:
     friend class LoadMng;

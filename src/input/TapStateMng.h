@@ -22,8 +22,6 @@ public:
     // Of a finger that went from `old` to `e`, as seen from the `other`.
     static bool isPinchOpen(QPointF old, QPointF e, QPointF other);
     static bool isClockwise(QPointF old, QPointF e, QPointF other);
-    // The turn from a to b about c, in degrees anticlockwise.
-    static double getPhi(QPointF a, QPointF b, QPointF c);
 
 private:
     struct Touch {
