@@ -13,7 +13,7 @@ QString prefixOf(const Table& hArg) {
 }
 
 QString required(const Table& hArg, Key name) {
-    const QString text = hArg.text(name);
+    QString text = hArg.text(name);
     if (text.isEmpty())
         throw Raised(prefixOf(hArg) + u"%1は必須です"_s.arg(name.view()));
     return text;
@@ -145,7 +145,7 @@ bool Doduziz::tsy_seq_new(Table& hArg) {
 }
 
 KvLib::TagHandler Doduziz::onSequence(std::function<void(Sequence&, Table&)> tag) {
-    return [this, tag](Table& hArg) {
+    return [this, tag = std::move(tag)](Table& hArg) {
         const QString name = required(hArg, u"seq");
         const auto found = sequences_.find(name);
         if (found == sequences_.end())

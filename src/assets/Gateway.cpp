@@ -34,7 +34,7 @@ Gateway::~Gateway() = default;
 
 void Gateway::loadConfig(const QString& path, std::function<void()> onLoaded) {
     if (!facts_.isAIR) {
-        return fetch(path, [=, this](const FetchResult& result) {
+        return fetch(path, [=, this, onLoaded = std::move(onLoaded)](const FetchResult& result) {
             if (result.failure)
                 return myTrace_(
                     u"*.kvprjロード中 IOErrorEvent fn=%1\nerr:%2"_s.arg(path, *result.failure));
@@ -124,8 +124,9 @@ QString Gateway::nativePath(const QString& path) const {
 void Gateway::saveBA(Table& hArg, const QByteArray& bytes, const QString& path, bool encipher,
                      std::function<void(const QString&)> onSaved) {
     const QString target = nativePath(path);
-    const auto write = [this, onSaved, data = encipher ? cipher_.cript(bytes) : bytes](
-                           const QString& file, bool append) {
+    const auto write = [this, onSaved = std::move(onSaved),
+                        data = encipher ? cipher_.cript(bytes) : bytes](const QString& file,
+                                                                        bool append) {
         loop_.host().writeFile(file, data, append);
         if (onSaved)
             onSaved(file);
@@ -144,10 +145,6 @@ QByteArray Gateway::loadBA(const QString& path, bool decipher, std::uint32_t len
     if (!QFileInfo::exists(file))
         throw Raised(u"loadBA中例外 ファイルがありません path=%1"_s.arg(decodePercent(path)));
     return decipher ? cipher_.cript(readFile(file), len) : readFile(file);
-}
-
-QString Gateway::loadUTFBytes(const QString& path, bool decipher, std::uint32_t len) const {
-    return decodeUtf8(loadBA(path, decipher, len));
 }
 
 void Gateway::open(const QString& path, const std::function<void(Reader)>& onOpen) {

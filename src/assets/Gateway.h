@@ -28,7 +28,6 @@ public:
     ~Gateway();
 
     void setWorkPath(const QString& url) { workPath_ = url; }
-    const QString& getWorkPath() const { return workPath_; }
 
     // Calls back at once in an installed application, and later in a web page.
     void loadConfig(const QString& path, std::function<void()> onLoaded);
@@ -66,7 +65,6 @@ public:
     QByteArray loadBA(const QString& path, bool decipher = false, std::uint32_t len = 0) const;
     // The deciphered bytes of a loose or packed file, at once. Fails for one on the web.
     QByteArray readNow(const QString& path);
-    QString loadUTFBytes(const QString& path, bool decipher = false, std::uint32_t len = 0) const;
 
 private:
     friend class LoadMng;
@@ -78,7 +76,8 @@ private:
     template <typename Decode, typename Done>
     void load(const QString& path, Decode decode, Done done) {
         open(path, [=, this](Reader read) {
-            loop_.runInBackground([read, decode] { return decode(read()); }, lifetime_.guard(done));
+            loop_.runInBackground([read = std::move(read), decode] { return decode(read()); },
+                                  lifetime_.guard(done));
         });
     }
     // Calls back at once, unless the file must first come from the web.

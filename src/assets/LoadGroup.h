@@ -28,7 +28,8 @@ public:
     std::function<void(Outcome<T>)> expect(Complaint complaint,
                                            std::function<void(const T&)> onDone) {
         ++pending_;
-        return [=, self = shared_from_this()](const Outcome<T>& outcome) {
+        return [complaint = std::move(complaint), onDone = std::move(onDone),
+                self = shared_from_this()](const Outcome<T>& outcome) {
             self->finish(complaint, outcome.failure, [&] {
                 if (onDone)
                     onDone(*outcome.value);

@@ -53,10 +53,11 @@ DisplayObjectPtr LoadMng::getDoc(const QString& name, std::function<void(Display
 
 std::shared_ptr<Loader> LoadMng::getLoader(const QString& name,
                                            std::function<void(Loader&)> onDone) {
-    return std::dynamic_pointer_cast<Loader>(getDoc(name, [onDone](DisplayObject& picture) {
-        if (auto* loader = dynamic_cast<Loader*>(&picture); loader && onDone)
-            onDone(*loader);
-    }));
+    return std::dynamic_pointer_cast<Loader>(
+        getDoc(name, [onDone = std::move(onDone)](DisplayObject& picture) {
+            if (auto* loader = dynamic_cast<Loader*>(&picture); loader && onDone)
+                onDone(*loader);
+        }));
 }
 
 std::function<void(Outcome<Document>)>
@@ -64,13 +65,14 @@ LoadMng::expectDocument(const std::shared_ptr<Loader>& loader, LoadGroup::Compla
                         OnPicture onDone) {
     const std::weak_ptr weak = loader;
     complaint.claim = [weak](const QString&) { return isAbandoned(weak); };
-    return group_->expect<Document>(std::move(complaint), [weak, onDone](const Document& document) {
-        if (isAbandoned(weak))
-            return;
-        const std::shared_ptr<Loader> loader = weak.lock();
-        loader->setContent(document.instantiate());
-        onDone(*loader);
-    });
+    return group_->expect<Document>(std::move(complaint),
+                                    [weak, onDone = std::move(onDone)](const Document& document) {
+                                        if (isAbandoned(weak))
+                                            return;
+                                        const std::shared_ptr<Loader> loader = weak.lock();
+                                        loader->setContent(document.instantiate());
+                                        onDone(*loader);
+                                    });
 }
 
 DisplayObjectPtr LoadMng::getDoc4SharedObject(const QString& name, const OnPicture& onDone) {
@@ -101,7 +103,9 @@ DisplayObjectPtr LoadMng::getDoc4File(const QString& name, const QString& path,
             throw Error(u"getDoc4Code NULL=%1"_s.arg(path));
         return Document::decode(bytes);
     };
-    const auto load = [&](PictureCache::Receiver to) { gateway_.load(path, decode, to); };
+    const auto load = [&](PictureCache::Receiver to) {
+        gateway_.load(path, decode, std::move(to));
+    };
     // The game's own files stay as they are while it runs; those in its storage need not.
     if (name.startsWith(u"app-storage:"))
         load(receiver);

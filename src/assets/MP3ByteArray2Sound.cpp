@@ -11,18 +11,6 @@ namespace kv::MP3ByteArray2Sound {
 
 namespace {
 
-enum class Tag {
-    End = 0,
-    ShowFrame = 1,
-    SetBackgroundColor = 9,
-    DefineSound = 14,
-    SoundStreamHead2 = 45,
-    FileAttributes = 69,
-    SymbolClass = 76,
-    DoABC = 82,
-    DefineSceneAndFrameLabelData = 86,
-};
-
 constexpr char kClassName[] = "SoundClass";
 constexpr std::uint16_t kSoundId = 1;
 constexpr int kLongTag = 63;
@@ -38,7 +26,7 @@ QByteArray hex(const char* digits) {
     return QByteArray::fromHex(digits);
 }
 
-QByteArray tag(Tag code, const QByteArray& body = {}) {
+QByteArray tag(MovieRecord code, const QByteArray& body = {}) {
     const int length = int(std::min<qsizetype>(body.size(), kLongTag));
     return littleEndian(std::uint16_t(int(code) << 6 | length)) +
            (length == kLongTag ? littleEndian(std::uint32_t(body.size())) : QByteArray()) + body;
@@ -78,13 +66,15 @@ QByteArray buildMovie(const QByteArray& mp3) {
     const QByteArray body =
         hex("78 00 05 5f 00 00 0f a0 00") + // 550 x 400 pixels
         hex("000c 0100") +                  // 12 frames a second, one frame
-        tag(Tag::FileAttributes, hex("08000000")) + tag(Tag::SetBackgroundColor, hex("ffffff")) +
-        tag(Tag::DefineSceneAndFrameLabelData, hex("01 00") + "Scene 1" + hex("00 00")) +
-        tag(Tag::DoABC, SoundClassSwfByteCode()) +
-        tag(Tag::DefineSound,
+        tag(MovieRecord::FileAttributes, hex("08000000")) +
+        tag(MovieRecord::SetBackgroundColor, hex("ffffff")) +
+        tag(MovieRecord::DefineSceneAndFrameLabelData, hex("01 00") + "Scene 1" + hex("00 00")) +
+        tag(MovieRecord::DoABC, SoundClassSwfByteCode()) +
+        tag(MovieRecord::DefineSound,
             id + char(parser.swfFormatByte()) + littleEndian(samples) + hex("0000") + frames) +
-        tag(Tag::SymbolClass, hex("0100") + id + kClassName + '\0') +
-        tag(Tag::SoundStreamHead2, hex("0f000000")) + tag(Tag::ShowFrame) + tag(Tag::End);
+        tag(MovieRecord::SymbolClass, hex("0100") + id + kClassName + '\0') +
+        tag(MovieRecord::SoundStreamHead2, hex("0f000000")) + tag(MovieRecord::ShowFrame) +
+        tag(MovieRecord::End);
     const QByteArray signature = "FWS\x09";
     return signature + littleEndian(std::uint32_t(signature.size() + 4 + body.size())) + body;
 }

@@ -181,7 +181,7 @@ QString SearchTable::userVariant(const QString& fn, ExtList exts) const {
 QString SearchTable::searchPath_appstorage(const QString& name) const {
     if (!facts_.isAIR)
         throw Raised(u"Flash版では【%1】は使用不可です"_s.arg(name));
-    const QString path = facts_.cnv_path(name);
+    QString path = facts_.cnv_path(name);
     if (facts_.userFnTail.isEmpty())
         return path;
     const QString variant = withTail(path, u"%40%40"_s + facts_.userFnTail);

@@ -1,6 +1,8 @@
 #include "core/Amf3.h"
 #include "core/Amf3Format.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <deque>
 

@@ -8,6 +8,7 @@
 #include "runtime/loop/HtmlView.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRandomGenerator>
 

@@ -58,8 +58,8 @@ void MainThread::evtConfigLoaded() {
     if (c.facts.isAIR)
         fitToScreen(c.facts, c.host, c.host.facts().screen, {config.width, config.height});
     c.hScopeVal.tmp.merge({{u"const.kv.isFirstBoot", isFirstBoot},
-                           {u"const.kv.isRetina", c.facts.isRetina},
-                           {u"const.kv.retinaRate", c.facts.retinaRate}});
+                           {names::isRetina, c.facts.isRetina},
+                           {names::retinaRate, c.facts.retinaRate}});
     c.diagnostics.addBreadcrumb(u"5"_s);
 
     if (isFirstBoot)

@@ -19,7 +19,7 @@ DisplayObjectPtr getPluginDO(const PluginTable& hPlugin, const QString& name) {
 } // namespace
 
 KvLibPtr makeKvLib(Components& engine) {
-    const auto lib = std::make_shared<KvLib>();
+    auto lib = std::make_shared<KvLib>();
     lib->getVal = [&engine](const QString& name) { return engine.variables.getVal(name); };
     lib->setVal = {[&engine](const QString& name, Value value, bool autoCast) {
         engine.variables.setVal(name, std::move(value), autoCast);

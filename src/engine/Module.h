@@ -68,9 +68,9 @@ protected:
         const QString prefix = u"%1 [%2] "_s.arg(module, hArg.get(u"タグ名").toString());
         if (layer.isEmpty() && plugin.isEmpty())
             fail(prefix + u"操作対象のlayerかpluginを指定して下さい"_s);
-        const DisplayObjectPtr target = layer.isEmpty()
-                                            ? lib->getPluginDO(plugin)
-                                            : lib->getLayerDO(layer, hArg.text(u"page") != u"back");
+        DisplayObjectPtr target = layer.isEmpty()
+                                      ? lib->getPluginDO(plugin)
+                                      : lib->getLayerDO(layer, hArg.text(u"page") != u"back");
         if (!target)
             fail(prefix + (layer.isEmpty() ? u"存在しないplugin[%1]です"_s.arg(plugin)
                                            : u"存在しないlayer[%1]です"_s.arg(layer)));

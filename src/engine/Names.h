@@ -18,14 +18,12 @@ inline constexpr Key pageWaitKidoku = u"kv.auto.msecPageWait_Kidoku";
 inline constexpr Key lineWait = u"kv.auto.msecLineWait";
 inline constexpr Key lineWaitKidoku = u"kv.auto.msecLineWait_Kidoku";
 inline constexpr Key globalVolume = u"flash.media.SoundMixer.soundTransform.volume";
-inline constexpr Key textBackAlpha = u"TextLayer.Back.Alpha";
 inline constexpr Key windowX = u"const.flash.display.Stage.nativeWindow.x";
 inline constexpr Key windowY = u"const.flash.display.Stage.nativeWindow.y";
 
 // save
 inline constexpr Key scriptFn = u"const.kv.scriptFn";
 inline constexpr Key scriptIdx = u"const.kv.scriptIdx";
-inline constexpr Key mesLayer = u"const.kv.mesLayer";
 
 // tmp
 inline constexpr Key tagLEnabled = u"kv.tagL.enabled";
@@ -34,6 +32,8 @@ inline constexpr Key skipEnabled = u"kv.skip.enabled";
 inline constexpr Key autoEnabled = u"kv.auto.enabled";
 inline constexpr Key chkFontMode = u"kv.chkFontMode";
 inline constexpr Key eventArg = u"const.kv.eventArg";
+inline constexpr Key isRetina = u"const.kv.isRetina";
+inline constexpr Key retinaRate = u"const.kv.retinaRate";
 inline constexpr Key stageWidth = u"const.flash.display.Stage.stageWidth";
 inline constexpr Key stageHeight = u"const.flash.display.Stage.stageHeight";
 inline constexpr Key frameRate = u"const.flash.display.Stage.frameRate";

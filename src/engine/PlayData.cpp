@@ -12,7 +12,7 @@ namespace {
 const QString kStoreEntry = u"so.dat"_s;
 
 TablePtr checkedStore(const Value& value) {
-    const TablePtr store = value.asTable();
+    TablePtr store = value.asTable();
     for (const Key member : {Key(u"save"), Key(u"sys"), Key(u"mark"), Key(u"kidoku")})
         if (!store || !store->get(member).asTable())
             throw Error(u"%1 に %2 がありません"_s.arg(kStoreEntry, member.view()),

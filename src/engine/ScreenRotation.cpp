@@ -56,8 +56,8 @@ void ScreenRotation::applyPending() {
     facts.stageW = stage.size().width();
     facts.stageH = stage.size().height();
     drawBgColor(uses_.root, uses_.config);
-    uses_.tmp.merge({{u"const.kv.retinaRate", facts.retinaRate},
-                     {u"const.kv.isRetina", facts.isRetina},
+    uses_.tmp.merge({{names::retinaRate, facts.retinaRate},
+                     {names::isRetina, facts.isRetina},
                      {names::stageWidth, facts.stageW},
                      {names::stageHeight, facts.stageH},
                      {u"const.StageOrientationEvent.afterOrientation", after},

@@ -6,11 +6,13 @@
 #include "engine/ReadMarks.h"
 #include "engine/Store.h"
 #include "engine/tags/WindowTags.h"
+#include "layers/TxtBack.h"
 #include "runtime/display/InputEvents.h"
 #include "runtime/loop/Host.h"
 #include "script/Attributes.h"
 #include "script/MessageLog.h"
 #include "sound/SoundVariables.h"
+#include "text/TextContext.h"
 
 namespace kv {
 
@@ -29,7 +31,7 @@ Settings::Settings(Uses uses) : uses_(std::move(uses)) {
 bool Settings::clearvar(Table&) {
     uses_.store.releaseSaveScope();
     Table& save = uses_.scopes.save;
-    save = {{names::mesLayer, save.text(names::mesLayer)},
+    save = {{kMesLayer, save.text(kMesLayer)},
             {kFnBgm, save.text(kFnBgm)},
             {kLogSwitch, save.get(kLogSwitch).toBoolean()},
             {kLogVariable, save.text(kLogVariable)}};
@@ -69,7 +71,7 @@ void Settings::silenceInBackground(EventDispatcher& stage, EventListenerMng& kee
 }
 
 void Settings::installTriggers() {
-    argChk_Num(uses_.scopes.sys, names::textBackAlpha, 1);
+    argChk_Num(uses_.scopes.sys, kBackAlpha, 1);
     uses_.scopes.tmp.merge({{names::tagLEnabled, true},
                             {names::skipAll, false},
                             {names::skipEnabled, false},
@@ -100,7 +102,7 @@ void Settings::installTriggers() {
     for (const Key name : {names::lineWait, names::lineWaitKidoku})
         onNumber(name, kDefaultLineWait);
     onNumber(names::globalVolume, 1, uses_.setGlobalVolume);
-    onNumber(names::textBackAlpha, 1, uses_.redrawTextBacks);
+    onNumber(kBackAlpha, 1, uses_.redrawTextBacks);
 
     uses_.variables.setTrigger(
         Scope::Save, u"kv.userFnTail",

@@ -1,6 +1,6 @@
 #include "input/TapStateMng.h"
 
-#include <QtMath>
+#include <cmath>
 
 namespace kv {
 
@@ -46,11 +46,6 @@ bool TapStateMng::isPinchOpen(QPointF old, QPointF e, QPointF other) {
 
 bool TapStateMng::isClockwise(QPointF old, QPointF e, QPointF other) {
     return cross(old - other, e - other) > 0;
-}
-
-double TapStateMng::getPhi(QPointF a, QPointF b, QPointF c) {
-    const QPointF u(a.x() - c.x(), c.y() - a.y()), v(b.x() - c.x(), c.y() - b.y());
-    return qRadiansToDegrees(std::atan2(cross(u, v), QPointF::dotProduct(u, v)));
 }
 
 void TapStateMng::begin(const TouchPoint& point) {

@@ -3,6 +3,8 @@
 #include "core/Error.h"
 #include "script/Attributes.h"
 
+#include <QStringList>
+
 namespace kv {
 
 void CharacterDelay::autowc(Table& hArg) {

@@ -126,14 +126,15 @@ void GrpLayer::loadPictures(Table& hArg) {
 
 DisplayObjectPtr GrpLayer::request(const QString& fn, LoadMng& group,
                                    std::function<void()> onLoaded) const {
-    return group.getDoc(fn, lifetime_.guard([this, fn, onLoaded](DisplayObject& picture) {
-        // A copy has been given the scale of its source, which was adjusted already.
-        picture.setScaleX(1);
-        picture.setScaleY(1);
-        context().gateway.adjustRetinaSize(fn, picture);
-        if (onLoaded)
-            onLoaded();
-    }));
+    return group.getDoc(
+        fn, lifetime_.guard([this, fn, onLoaded = std::move(onLoaded)](DisplayObject& picture) {
+            // A copy has been given the scale of its source, which was adjusted already.
+            picture.setScaleX(1);
+            picture.setScaleY(1);
+            context().gateway.adjustRetinaSize(fn, picture);
+            if (onLoaded)
+                onLoaded();
+        }));
 }
 
 DisplayObject& GrpLayer::append(const QString& fn, DisplayObjectPtr picture) {

@@ -65,10 +65,11 @@ std::shared_ptr<ILayer> PictureLayers::makePage() {
 }
 
 void PictureLayers::defineFaceTag(Key name, FaceTag tag) {
-    stack_.context().hTag.set(name, [this, name = name.toString(), tag](Table& hArg) {
-        const auto* page = dynamic_cast<GrpLayer*>(&stack_.argChk_layer(hArg).getPage(hArg));
-        return page && tag(hArg, movieOf(*page, hArg, name));
-    });
+    stack_.context().hTag.set(
+        name, [this, name = name.toString(), tag = std::move(tag)](Table& hArg) {
+            const auto* page = dynamic_cast<GrpLayer*>(&stack_.argChk_layer(hArg).getPage(hArg));
+            return page && tag(hArg, movieOf(*page, hArg, name));
+        });
 }
 
 bool PictureLayers::wa(Table& hArg, MovieClip& movie) const {

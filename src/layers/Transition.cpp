@@ -93,18 +93,19 @@ Transition::Request Transition::readRequest(Table& hArg) const {
 void Transition::loadRule(const QString& name, Request request) {
     LoadMng ldMngRule(context_.gateway);
     // The callback dies with the picture, and so with us.
-    loadingRule_ = ldMngRule.getDoc(name, [this, name, request](DisplayObject& picture) {
-        const DisplayObjectPtr kept = std::exchange(loadingRule_, {});
-        context_.gateway.adjustRetinaSize(name, picture);
-        QImage rule;
-        if (const Bitmap* bitmap = bitmapOf(picture)) {
-            rule = bitmap->image().scaled(QSizeF(picture.width(), picture.height()).toSize(),
-                                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        } else {
-            context_.myTrace(u"[trans] ruleに指定された【%1】が画像ではありません"_s.arg(name));
-        }
-        goTrans(request, rule);
-    });
+    loadingRule_ =
+        ldMngRule.getDoc(name, [this, name, request = std::move(request)](DisplayObject& picture) {
+            const DisplayObjectPtr kept = std::exchange(loadingRule_, {});
+            context_.gateway.adjustRetinaSize(name, picture);
+            QImage rule;
+            if (const Bitmap* bitmap = bitmapOf(picture)) {
+                rule = bitmap->image().scaled(QSizeF(picture.width(), picture.height()).toSize(),
+                                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            } else {
+                context_.myTrace(u"[trans] ruleに指定された【%1】が画像ではありません"_s.arg(name));
+            }
+            goTrans(request, rule);
+        });
     ldMngRule.join();
     ldMngRule.start();
 }

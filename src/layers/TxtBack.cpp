@@ -92,7 +92,7 @@ void TxtBack::removePicture() {
 
 void TxtBack::reloadLayBack() {
     // [clearsysvar] takes the setting away.
-    const Value& factor = context_.scopes.sys.get(u"TextLayer.Back.Alpha");
+    const Value& factor = context_.scopes.sys.get(kBackAlpha);
     reloadLayBack(factor.isNullish() ? 1 : factor.toNumber());
 }
 

@@ -10,6 +10,9 @@ namespace kv {
 
 class LoadMng;
 
+// The player's setting, a sys variable.
+inline constexpr Key kBackAlpha = u"TextLayer.Back.Alpha";
+
 class TxtBack : public Sprite {
 public:
     // What a page's record keeps in one piece.

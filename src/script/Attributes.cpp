@@ -2,6 +2,8 @@
 
 #include "core/Error.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 namespace kv {

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <compare>
 
 namespace kv {
 
@@ -51,13 +52,13 @@ Value binary(Op op, const Value& a, const Value& b) {
     case Op::Unequal:
         return !looselyEquals(a, b);
     case Op::LessOrEqual:
-        return compare(a, b) <= 0;
+        return std::is_lteq(compare(a, b));
     case Op::GreaterOrEqual:
-        return compare(a, b) >= 0;
+        return std::is_gteq(compare(a, b));
     case Op::Less:
-        return compare(a, b) < 0;
+        return std::is_lt(compare(a, b));
     case Op::Greater:
-        return compare(a, b) > 0;
+        return std::is_gt(compare(a, b));
     case Op::ShiftRightLogical:
         return a.toUint32() >> (b.toUint32() % 32);
     case Op::ShiftLeft:

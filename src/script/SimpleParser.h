@@ -2,6 +2,8 @@
 
 #include "script/Expression.h"
 
+#include <QHash>
+
 #include <unordered_map>
 
 namespace kv {

@@ -60,9 +60,10 @@ std::shared_ptr<Link> buildLink(TextContext& context, Table& hArg,
     if (hArg.has(u"onleave"))
         context.addEvent(link, events::rollOut, hoverRegistration(hArg, u"onleave"));
     if (hArg.has(u"hint")) {
-        link.evlm.add(link, events::rollOver, [&link, showHint, hint = hArg.text(u"hint")](Event&) {
-            showHint(link, hint);
-        });
+        link.evlm.add(link, events::rollOver,
+                      [&link, showHint = std::move(showHint), hint = hArg.text(u"hint")](Event&) {
+                          showHint(link, hint);
+                      });
         for (const EventType type : {events::rollOut, events::mouseDown})
             link.evlm.add(link, type, [&context](Event&) { context.hint->hide(); });
     }

@@ -2,6 +2,8 @@
 
 #include "runtime/display/Characters.h"
 
+#include <QStringList>
+
 namespace kv {
 namespace {
 

@@ -3,6 +3,8 @@
 #include "input/MouseHideThread.h"
 #include "script/TagTable.h"
 
+#include <QPoint>
+
 #include <set>
 
 namespace kv {

@@ -45,9 +45,10 @@ double msecsOf(qint64 frames) {
 }
 
 SoundPtr Sound::fromSamples(QByteArray samples) {
+    const qint64 frames = samples.size() / qsizetype(sizeof(AudioFrame));
     return std::make_shared<Sound>(
-        samples.size() / sizeof(AudioFrame),
-        [samples] { return std::make_unique<SampleReader>(samples); }, true);
+        frames, [samples = std::move(samples)] { return std::make_unique<SampleReader>(samples); },
+        true);
 }
 
 SoundPtr Sound::fromDecoder(qint64 frames, Opener open) {

@@ -1,6 +1,7 @@
 #include "runtime/display/Appearance.h"
 
 #include <array>
+#include <span>
 
 namespace kv {
 

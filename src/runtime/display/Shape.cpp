@@ -18,16 +18,16 @@ void Shape::fillRect(const QRectF& rect, QColor color) {
     const QRectF area = rect.normalized();
     QPainterPath path;
     path.addRect(area);
-    figures_.push_back({std::move(path), color, Qt::NoPen, area});
+    figures_.push_back({path, color, Qt::NoPen, area});
     bounds_ |= area;
     if (color.alpha() == 255 && area.width() * area.height() > opaque_.width() * opaque_.height())
         opaque_ = area;
     invalidate();
 }
 
-void Shape::drawPath(QPainterPath path, QBrush fill, QPen stroke) {
+void Shape::drawPath(const QPainterPath& path, const QBrush& fill, QPen stroke) {
     bounds_ |= (stroke.style() == Qt::NoPen ? path : outlineOf(path, stroke)).boundingRect();
-    figures_.push_back({std::move(path), std::move(fill), std::move(stroke)});
+    figures_.push_back({path, fill, std::move(stroke)});
     invalidate();
 }
 

@@ -12,7 +12,7 @@ namespace kv {
 class Shape : public DisplayObject {
 public:
     void fillRect(const QRectF& rect, QColor color);
-    void drawPath(QPainterPath path, QBrush fill, QPen stroke = Qt::NoPen);
+    void drawPath(const QPainterPath& path, const QBrush& fill, QPen stroke = Qt::NoPen);
     void clearDrawing();
 
 protected:

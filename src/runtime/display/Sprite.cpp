@@ -47,12 +47,13 @@ void Sprite::addChildAt(DisplayObjectPtr child, int index) {
     }
 
     child->removeFromParent();
-    children_.insert(children_.begin() + std::min(index, numChildren()), child);
-    child->parent_ = this;
-    child->markWhole();
+    DisplayObject& added = *child;
+    children_.insert(children_.begin() + std::min(index, numChildren()), std::move(child));
+    added.parent_ = this;
+    added.markWhole();
     if (stage_) {
         stage_->loop().requestRender();
-        moveToStage(*child, stage_);
+        moveToStage(added, stage_);
     }
 }
 

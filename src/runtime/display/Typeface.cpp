@@ -23,7 +23,7 @@ hb_blob_t* readTable(hb_face_t*, hb_tag_t tag, void* font) {
 
 } // namespace
 
-Typeface::Typeface(QRawFont font) : font_(std::move(font)) {
+Typeface::Typeface(const QRawFont& font) : font_(font) {
     hb_face_t* face = hb_face_create_for_tables(readTable, &font_, nullptr);
     shaper_ = hb_font_create(face);
     hb_face_destroy(face);

@@ -25,7 +25,7 @@ public:
         double advance = 0;
     };
 
-    explicit Typeface(QRawFont font);
+    explicit Typeface(const QRawFont& font);
     Typeface(const Typeface&) = delete;
     Typeface& operator=(const Typeface&) = delete;
     ~Typeface();

@@ -16,35 +16,6 @@ constexpr qint64 kMostObjects = 100'000;
 constexpr int kDeepestNesting = 64;
 constexpr std::size_t kMostFrames = 65'535;
 
-enum class Record {
-    End = 0,
-    ShowFrame = 1,
-    DefineShape = 2,
-    PlaceObject = 4,
-    RemoveObject = 5,
-    DefineBits = 6,
-    JpegTables = 8,
-    DefineSound = 14,
-    DefineBitsLossless = 20,
-    DefineBitsJpeg2 = 21,
-    DefineShape2 = 22,
-    PlaceObject2 = 26,
-    RemoveObject2 = 28,
-    DefineShape3 = 32,
-    DefineBitsJpeg3 = 35,
-    DefineBitsLossless2 = 36,
-    DefineSprite = 39,
-    FrameLabel = 43,
-    ExportAssets = 56,
-    FileAttributes = 69,
-    PlaceObject3 = 70,
-    SymbolClass = 76,
-    DefineShape4 = 83,
-    DefineSceneAndFrameLabelData = 86,
-    DefineBitsJpeg4 = 90,
-    DefineFont4 = 91,
-};
-
 // The most that one instance of a character can come to.
 struct Weight {
     qint64 objects = 1;
@@ -108,8 +79,8 @@ private:
         // The closing record is often left out after a frame.
         while (!in.atEnd() || draft.timeline.frames.empty() || !draft.frame.empty()) {
             const int header = in.u16();
-            const auto record = Record(header >> 6);
-            if (record == Record::End)
+            const auto record = MovieRecord(header >> 6);
+            if (record == MovieRecord::End)
                 break;
             const int length = header & kLongLength;
             BitReader body(in.bytes(length == kLongLength ? in.u32() : length));
@@ -121,33 +92,34 @@ private:
         return {std::make_shared<const Timeline>(std::move(draft.timeline)), draft.weight};
     }
 
-    bool readTimelineRecord(Record record, BitReader& in, Draft& draft) {
+    bool readTimelineRecord(MovieRecord record, BitReader& in, Draft& draft) {
         Timeline& timeline = draft.timeline;
         const auto characters = [&](int id, int depth) { return use(id, depth, draft); };
         switch (record) {
-        case Record::ShowFrame:
+        case MovieRecord::ShowFrame:
             if (timeline.frames.size() == kMostFrames)
                 failMovie(u"フレームが多すぎます"_s);
             timeline.frames.push_back(std::exchange(draft.frame, {}));
             return true;
-        case Record::FrameLabel:
+        case MovieRecord::FrameLabel:
             timeline.labels.emplace(in.text(), int(timeline.frames.size()) + 1);
             return true;
-        case Record::DefineSceneAndFrameLabelData:
+        case MovieRecord::DefineSceneAndFrameLabelData:
             readLabels(in); // of scenes
             timeline.labels.merge(readLabels(in));
             return true;
-        case Record::PlaceObject:
+        case MovieRecord::PlaceObject:
             draft.frame.push_back(readPlainPlacement(in, characters));
             return true;
-        case Record::PlaceObject2:
-        case Record::PlaceObject3:
-            draft.frame.push_back(readPlacement(in, characters, record == Record::PlaceObject3));
+        case MovieRecord::PlaceObject2:
+        case MovieRecord::PlaceObject3:
+            draft.frame.push_back(
+                readPlacement(in, characters, record == MovieRecord::PlaceObject3));
             return true;
-        case Record::RemoveObject:
+        case MovieRecord::RemoveObject:
             in.u16();
             [[fallthrough]];
-        case Record::RemoveObject2:
+        case MovieRecord::RemoveObject2:
             draft.frame.push_back({Placement::Action::Remove, in.u16()});
             return true;
         default:
@@ -206,7 +178,7 @@ private:
         return std::make_shared<ShapeData>(shape);
     }
 
-    void readDefinition(Record record, BitReader& in) {
+    void readDefinition(MovieRecord record, BitReader& in) {
         const auto shape = [&](int version) {
             const int id = in.u16();
             definitions_[id] = {std::make_shared<const ShapeData>(readShape(in, version))};
@@ -217,38 +189,38 @@ private:
             definitions_[id] = {.character = shapeShowing(image), .picture = image};
         };
         switch (record) {
-        case Record::DefineShape:
+        case MovieRecord::DefineShape:
             return shape(1);
-        case Record::DefineShape2:
+        case MovieRecord::DefineShape2:
             return shape(2);
-        case Record::DefineShape3:
+        case MovieRecord::DefineShape3:
             return shape(3);
-        case Record::DefineShape4:
+        case MovieRecord::DefineShape4:
             return shape(4);
-        case Record::JpegTables:
+        case MovieRecord::JpegTables:
             return pictures_.setJpegTables(in.rest());
-        case Record::DefineBits:
+        case MovieRecord::DefineBits:
             return picture(&PictureReader::readCompressed, 1);
-        case Record::DefineBitsJpeg2:
+        case MovieRecord::DefineBitsJpeg2:
             return picture(&PictureReader::readCompressed, 2);
-        case Record::DefineBitsJpeg3:
+        case MovieRecord::DefineBitsJpeg3:
             return picture(&PictureReader::readCompressed, 3);
-        case Record::DefineBitsJpeg4:
+        case MovieRecord::DefineBitsJpeg4:
             return picture(&PictureReader::readCompressed, 4);
-        case Record::DefineBitsLossless:
+        case MovieRecord::DefineBitsLossless:
             return picture(&PictureReader::readLossless, false);
-        case Record::DefineBitsLossless2:
+        case MovieRecord::DefineBitsLossless2:
             return picture(&PictureReader::readLossless, true);
-        case Record::DefineSprite:
+        case MovieRecord::DefineSprite:
             return readSprite(in);
-        case Record::DefineSound:
+        case MovieRecord::DefineSound:
             return readSound(in);
-        case Record::DefineFont4:
+        case MovieRecord::DefineFont4:
             return readFont(in);
-        case Record::ExportAssets:
-        case Record::SymbolClass:
+        case MovieRecord::ExportAssets:
+        case MovieRecord::SymbolClass:
             return readSymbols(in);
-        case Record::FileAttributes:
+        case MovieRecord::FileAttributes:
             return readAttributes(in);
         default:
             return;

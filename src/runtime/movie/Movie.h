@@ -32,6 +32,40 @@ struct ShapeData {
     std::vector<Part> parts;
 };
 
+// The codes of the records that a movie file is made of, for its reader and for what writes one.
+// The reader passes over those that it has no use for.
+enum class MovieRecord {
+    End = 0,
+    ShowFrame = 1,
+    DefineShape = 2,
+    PlaceObject = 4,
+    RemoveObject = 5,
+    DefineBits = 6,
+    JpegTables = 8,
+    SetBackgroundColor = 9,
+    DefineSound = 14,
+    DefineBitsLossless = 20,
+    DefineBitsJpeg2 = 21,
+    DefineShape2 = 22,
+    PlaceObject2 = 26,
+    RemoveObject2 = 28,
+    DefineShape3 = 32,
+    DefineBitsJpeg3 = 35,
+    DefineBitsLossless2 = 36,
+    DefineSprite = 39,
+    FrameLabel = 43,
+    SoundStreamHead2 = 45,
+    ExportAssets = 56,
+    FileAttributes = 69,
+    PlaceObject3 = 70,
+    SymbolClass = 76,
+    DoABC = 82,
+    DefineShape4 = 83,
+    DefineSceneAndFrameLabelData = 86,
+    DefineBitsJpeg4 = 90,
+    DefineFont4 = 91,
+};
+
 struct Timeline;
 
 // What can be put on a timeline. The empty alternative is anything that we do not draw.

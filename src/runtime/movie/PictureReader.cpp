@@ -70,7 +70,7 @@ QImage PictureReader::readCompressed(BitReader& in, int version) {
     const bool isPng = bytes.startsWith("\x89PNG");
     if (!isPng)
         bytes = withoutStrayMarkers(std::move(bytes));
-    const QImage image = decodePicture(bytes);
+    QImage image = decodePicture(bytes);
     reserve(image.size());
     if (isPng || in.atEnd())
         return image;
