@@ -2,7 +2,8 @@
 // skip held down, menus opened and left, bookmarks saved and loaded, at any moment, typing and
 // transitions included. The game must neither fail nor get stuck, and must not grow.
 //
-// CI plays a short stretch. KESTOVAR_ENDURANCE_HOURS plays longer, best under the sanitizers:
+// CI plays an hour, and under the sanitizers, which are twelve times slower, a quarter of one, too
+// little to judge the heap by. KESTOVAR_ENDURANCE_HOURS plays longer:
 //   KESTOVAR_ENDURANCE_HOURS=10 build/sanitize/bin/test_demo --gtest_filter='Endurance.*'
 
 #include "demo/Demo.h"
@@ -38,10 +39,18 @@ std::size_t heapInUse() {
 #endif
 }
 
+#ifdef __SANITIZE_ADDRESS__
+constexpr double kHoursInCI = 0.25;
+#else
+constexpr double kHoursInCI = 1;
+#endif
+// Less than this, and the engine has not yet met all it will keep.
+constexpr double kHoursToJudgeTheHeap = 1;
+
 double hoursToPlay() {
     bool given = false;
     const double hours = qEnvironmentVariable("KESTOVAR_ENDURANCE_HOURS").toDouble(&given);
-    return given && hours > 0 ? hours : 1;
+    return given && hours > 0 ? hours : kHoursInCI;
 }
 
 class CarelessReader {
@@ -145,6 +154,8 @@ TEST(Endurance, ACarelessReaderNeitherBreaksNorStallsNorSwellsTheDemo) {
             most = std::max(most.value_or(0), heapInUse());
         }
     }
+    if (hoursToPlay() < kHoursToJudgeTheHeap)
+        return;
     ASSERT_TRUE(mostBefore) << "the title screen never came before halfway";
     ASSERT_TRUE(mostAfter) << "the title screen never came after halfway";
     EXPECT_LE(*mostAfter, *mostBefore * kGrowth + kSlack)
