@@ -2,8 +2,9 @@
 // skip held down, menus opened and left, bookmarks saved and loaded, at any moment, typing and
 // transitions included. The game must neither fail nor get stuck, and must not grow.
 //
-// CI plays an hour, and under the sanitizers, which are twelve times slower, a quarter of one, too
-// little to judge the heap by. KESTOVAR_ENDURANCE_HOURS plays longer:
+// CI plays an hour, and under the sanitizers, which take about fifty times as long, six minutes:
+// too little to judge the heap by, but enough for them to see what each kind of input does.
+// KESTOVAR_ENDURANCE_HOURS plays longer:
 //   KESTOVAR_ENDURANCE_HOURS=10 build/sanitize/bin/test_demo --gtest_filter='Endurance.*'
 
 #include "demo/Demo.h"
@@ -40,7 +41,7 @@ std::size_t heapInUse() {
 }
 
 #ifdef __SANITIZE_ADDRESS__
-constexpr double kHoursInCI = 0.25;
+constexpr double kHoursInCI = 0.1;
 #else
 constexpr double kHoursInCI = 1;
 #endif
