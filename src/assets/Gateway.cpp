@@ -147,6 +147,10 @@ QByteArray Gateway::loadBA(const QString& path, bool decipher, std::uint32_t len
     return decipher ? cipher_.cript(readFile(file), len) : readFile(file);
 }
 
+QString Gateway::loadUTFBytes(const QString& path, bool decipher, std::uint32_t len) const {
+    return decodeUtf8(loadBA(path, decipher, len));
+}
+
 void Gateway::open(const QString& path, const std::function<void(Reader)>& onOpen) {
     const auto decipher = [cipher = cipher_, length = encipheredLength(path)](QByteArray bytes) {
         return length ? cipher.cript(std::move(bytes), *length) : bytes;

@@ -28,6 +28,7 @@ public:
     ~Gateway();
 
     void setWorkPath(const QString& url) { workPath_ = url; }
+    const QString& getWorkPath() const { return workPath_; }
 
     // Calls back at once in an installed application, and later in a web page.
     void loadConfig(const QString& path, std::function<void()> onLoaded);
@@ -65,6 +66,7 @@ public:
     QByteArray loadBA(const QString& path, bool decipher = false, std::uint32_t len = 0) const;
     // The deciphered bytes of a loose or packed file, at once. Fails for one on the web.
     QByteArray readNow(const QString& path);
+    QString loadUTFBytes(const QString& path, bool decipher = false, std::uint32_t len = 0) const;
 
 private:
     friend class LoadMng;

@@ -1,6 +1,6 @@
 #include "input/TapStateMng.h"
 
-#include <cmath>
+#include <QtMath>
 
 namespace kv {
 
@@ -46,6 +46,11 @@ bool TapStateMng::isPinchOpen(QPointF old, QPointF e, QPointF other) {
 
 bool TapStateMng::isClockwise(QPointF old, QPointF e, QPointF other) {
     return cross(old - other, e - other) > 0;
+}
+
+double TapStateMng::getPhi(QPointF a, QPointF b, QPointF c) {
+    const QPointF u(a.x() - c.x(), c.y() - a.y()), v(b.x() - c.x(), c.y() - b.y());
+    return qRadiansToDegrees(std::atan2(cross(u, v), QPointF::dotProduct(u, v)));
 }
 
 void TapStateMng::begin(const TouchPoint& point) {

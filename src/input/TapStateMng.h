@@ -17,11 +17,17 @@ class TapStateMng {
 public:
     explicit TapStateMng(EventDispatcher& stage);
 
+    // Lifting a finger now would not be a plain tap.
+    bool isSpoilPull() const { return state_ > TapState::ST_PUSH1; }
+    bool is3tapping() const { return state_ == TapState::ST_F3_ING; }
+
     // The way from a to b: "u", "d", "l" or "r".
     static QString getUdlr(QPointF a, QPointF b);
     // Of a finger that went from `old` to `e`, as seen from the `other`.
     static bool isPinchOpen(QPointF old, QPointF e, QPointF other);
     static bool isClockwise(QPointF old, QPointF e, QPointF other);
+    // The turn from a to b about c, in degrees anticlockwise.
+    static double getPhi(QPointF a, QPointF b, QPointF c);
 
 private:
     struct Touch {

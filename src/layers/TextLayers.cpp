@@ -74,6 +74,10 @@ TxtLayer& TextLayers::getTxtLayer(Table& hArg) const {
     return stack_.getPageAs<TxtLayer>(hArg, strTxtlay(), className());
 }
 
+bool TextLayers::isTxtLayer(Table& hArg) const {
+    return dynamic_cast<TxtLayer*>(&stack_.argChk_layer(hArg, strTxtlay()).getPage(hArg));
+}
+
 void TextLayers::foreachRedrawTxtLayBack(double factor) const {
     for (const Pages* layer : stack_.all())
         for (const Side side : {Side::Fore, Side::Back})

@@ -26,6 +26,7 @@ public:
     TxtLayer& getCurrentTxtlayForeNeedErr() const;
     // The page that `layer` and `page` name: by default, the current text layer's fore page.
     TxtLayer& getTxtLayer(Table& hArg) const;
+    bool isTxtLayer(Table& hArg) const;
     void foreachRedrawTxtLayBack(double factor) const;
 
 private:

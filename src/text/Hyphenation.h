@@ -26,6 +26,7 @@ public:
     void setGrid(const Grid& grid);
     void setFontFamily(const QString& families) { fontFamily = families; }
 
+    double cursorCol() const { return col; }
     double cursorRow() const { return row; }
     // While this is so, nothing is placed.
     bool isOverrow() const { return is_overrow; }
