@@ -94,13 +94,12 @@ void WindowTags::place(Table& hArg) {
     // A centred window larger than the screen stays centred, its edges beyond the screen's; only
     // positions given by the script are kept on the screen.
     const auto coordinate = [&](Key attribute, Key variable, int now, int room, int length) {
-        int value = now;
-        if (centring) {
-            value = int((room - length) * 0.5);
-        } else if (const auto given = finiteNumber(hArg, attribute)) {
+        int value = int((room - length) * 0.5);
+        if (!centring) {
+            const auto given = finiteNumber(hArg, attribute);
+            if (!given)
+                return now;
             value = *given < 0 || *given > room ? 0 : int(*given);
-        } else {
-            return now;
         }
         uses_.scopes.sys.set(variable, value);
         return value;

@@ -65,8 +65,9 @@ public:
     void setFrameRate(double framesPerSecond);
     // Asks for one more frame; before render, the current one will do.
     void requestRender();
-    // Lets frames follow each other without waiting for their tick, until the first timer or frame
-    // listener, or until switched off. Start-up is many frames with nothing to show.
+    // Lets frames follow each other without waiting for their tick, until the first timer of the
+    // game's pace or a frame listener that outlives its step, or until switched off. Start-up is
+    // many frames with nothing to show.
     void setHurried(bool hurried);
 
     // The pseudo-thread whose step is running, if any.
