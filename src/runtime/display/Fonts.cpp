@@ -72,7 +72,8 @@ public:
             return nullptr;
         const QRawFont found = runs.first().rawFont();
         // Where no face has the character, Qt lays it out in a face that only draws boxes. It has
-        // neither a family nor the tables that we shape with.
+        // no tables that we could shape with, and asking for its family crashes, so the test comes
+        // before the cache, which is by family.
         if (!found.isValid() || found.fontTable("cmap").isEmpty())
             return nullptr;
         TypefacePtr& face = found_[{found.familyName(), style.bold, style.italic}];
