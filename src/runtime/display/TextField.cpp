@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 namespace kv {
 namespace {
@@ -90,9 +91,28 @@ void TextField::measure() const {
     for (; measuredLines_ < std::min(lines_.size(), kMostLinesMeasured); ++measuredLines_) {
         double width = 0;
         for (const Run& run : lines_[measuredLines_])
-            width += QFontMetricsF(*font_).horizontalAdvance(shownPart(run.text));
+            width += shaped(run).advance;
         width_ = std::max(width_, std::ceil(width));
     }
+}
+
+const TextField::Run& TextField::shaped(const Run& run) const {
+    if (!run.glyphs) {
+        QTextLayout layout(shownPart(run.text), *font_);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        // Glyphs stand on the line's own baseline, which the pen then moves to.
+        run.glyphs = layout.glyphRuns();
+        for (QGlyphRun& glyphs : *run.glyphs) {
+            QList<QPointF> positions = glyphs.positions();
+            for (QPointF& position : positions)
+                position.ry() -= line.ascent();
+            glyphs.setPositions(positions);
+        }
+        run.advance = QFontMetricsF(*font_).horizontalAdvance(layout.text());
+    }
+    return run;
 }
 
 double TextField::lineTop(std::size_t line) const {
@@ -122,17 +142,15 @@ void TextField::paintContent(QPainter& painter) const {
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5));
     }
-    painter.setFont(*font_);
-    const QFontMetricsF metrics(*font_);
     for (std::size_t i = 0; i < lines_.size() && lineTop(i) < seen.bottom(); ++i) {
         if (lineTop(i) + lineHeight_ < seen.top())
             continue;
         QPointF pen(kGutter, lineTop(i) + ascent_);
         for (const Run& run : lines_[i]) {
-            const QString text = shownPart(run.text);
             painter.setPen(run.color);
-            painter.drawText(pen, text);
-            pen.rx() += metrics.horizontalAdvance(text);
+            for (const QGlyphRun& glyphs : *shaped(run).glyphs)
+                painter.drawGlyphRun(pen, glyphs);
+            pen.rx() += run.advance;
         }
     }
     painter.restore();

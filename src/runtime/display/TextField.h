@@ -3,6 +3,7 @@
 #include "runtime/display/DisplayObject.h"
 
 #include <QFont>
+#include <QGlyphRun>
 
 namespace kv {
 
@@ -34,11 +35,15 @@ private:
     struct Run {
         QString text;
         QColor color;
+        // Shaped when first measured: the debug overlay is drawn again under every change beneath.
+        mutable std::optional<QList<QGlyphRun>> glyphs;
+        mutable double advance = 0;
     };
     using Line = std::vector<Run>;
 
     void append(const QString& text, QColor color);
     void measure() const;
+    const Run& shaped(const Run& run) const;
     double lineTop(std::size_t line) const;
 
     Style style_;
