@@ -21,7 +21,22 @@ QDBusMessage call(const QString& method, const QVariantList& arguments) {
 
 } // namespace
 
+ScreenSaver::ScreenSaver() {
+    // One thread, so that the requests keep their order.
+    bus_.setMaxThreadCount(1);
+}
+
+ScreenSaver::~ScreenSaver() {
+    setHeldOff(false);
+    bus_.waitForDone();
+}
+
 void ScreenSaver::setHeldOff(bool heldOff) {
+    if (std::exchange(wanted_, heldOff) != heldOff)
+        bus_.start([this, heldOff] { hold(heldOff); });
+}
+
+void ScreenSaver::hold(bool heldOff) {
     if (heldOff && !cookie_) {
         const QDBusReply<unsigned> reply = call(u"Inhibit"_s, {u"Kestovar"_s, u"Playing"_s});
         if (reply.isValid())
