@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <bit>
 #include <cstring>
 
 namespace kv {
@@ -16,79 +17,168 @@ constexpr int kFractionBits = 16;
 constexpr double kLongestStep = 4096;
 // Edges are as soft as one of the picture's pixels, which is a blur once those are large.
 constexpr double kShortestStep = 0.48;
+// Places in the picture are kept in 32 bits, with room for a step or two beyond its edges.
+constexpr int kLongestSide = 1 << 14;
+
+using Signed = std::int32_t __attribute__((vector_size(sizeof(PixelLanes))));
+using Halves = std::uint16_t __attribute__((vector_size(sizeof(PixelLanes))));
+using Pairs = std::uint64_t __attribute__((vector_size(sizeof(PixelLanes))));
 
 // A place in the picture, or a step through it, in fixed point.
 struct Place {
     explicit Place(QPointF point)
-        : u(std::llround(point.x() * (1 << kFractionBits))),
-          v(std::llround(point.y() * (1 << kFractionBits))) {}
+        : u(std::int32_t(std::lround(point.x() * (1 << kFractionBits)))),
+          v(std::int32_t(std::lround(point.y() * (1 << kFractionBits)))) {}
 
-    std::int64_t u, v;
+    std::int32_t u, v;
 };
 
 struct Source {
     // Beyond its edges the picture is clear.
-    QRgb pixelAt(std::int64_t x, std::int64_t y) const {
-        return x >= 0 && x < width && y >= 0 && y < height ? pixels[y * stride + x] : 0;
-    }
-    bool hasAllFourAround(std::int64_t u, std::int64_t v) const {
-        return u >= 0 && v >= 0 && (u >> kFractionBits) < width - 1 &&
-               (v >> kFractionBits) < height - 1;
+    QRgb pixelAt(std::int32_t x, std::int32_t y) const {
+        return std::uint32_t(x) < std::uint32_t(width) && std::uint32_t(y) < std::uint32_t(height)
+                   ? pixels[y * stride + x]
+                   : 0;
     }
 
     const QRgb* pixels;
-    std::int64_t stride, width, height;
+    std::int32_t stride, width, height;
 };
 
-// Writes whole groups of lanes, so `out` needs room for `count` rounded up.
-KV_ALSO_FOR_AVX2 void sampleRow(QRgb* out, int count, Source source, Place at, Place step) {
-    using Pairs = std::uint64_t __attribute__((vector_size(sizeof(PixelLanes))));
+// Each pixel's channels are worked on in 16 bits, in two sets: blue and red, and green and alpha.
+// The sets stay apart from the first mixing to the end, and each value in them below 256. All is by
+// reference, since the two compilations pass vectors differently.
+struct Split {
+    Split() = default;
+    explicit Split(const PixelLanes& pixels)
+        : even(Halves(pixels) & 0xFF), odd(Halves(pixels) >> 8) {}
+
+    void join(PixelLanes& pixels) const { pixels = PixelLanes(even | odd << 8); }
+
+    Halves even, odd;
+};
+
+// Either half of each pixel's 32 bits, in both.
+[[gnu::always_inline]] inline void lowerInBoth(Halves& halves) {
+    halves = __builtin_shufflevector(halves, halves, 0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12,
+                                     14, 14);
+}
+[[gnu::always_inline]] inline void upperInBoth(Halves& halves) {
+    halves = __builtin_shufflevector(halves, halves, 1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13,
+                                     15, 15);
+}
+
+// Mixes `b` into `a`, weighing them so that the two weights make at most 256.
+[[gnu::always_inline]] inline void weigh(Split& a, const Halves& weight, const Split& b,
+                                         const Halves& otherWeight) {
+    a.even = (a.even * weight + b.even * otherWeight + 128) >> 8;
+    a.odd = (a.odd * weight + b.odd * otherWeight + 128) >> 8;
+}
+
+// Puts premultiplied `source` over `target`, whose share is worked out to the nearest of 255ths.
+[[gnu::always_inline]] inline void blend(PixelLanes& target, const Split& source) {
+    Halves clear = source.odd;
+    upperInBoth(clear);
+    clear = 255 - clear;
+    Split behind(target);
+    const auto takeShare = [&](Halves & x) __attribute__((always_inline)) {
+        x *= clear;
+        x = (x + (x >> 8) + 128) >> 8;
+    };
+    takeShare(behind.even);
+    takeShare(behind.odd);
+    behind.even += source.even;
+    behind.odd += source.odd;
+    behind.join(target);
+}
+
+// Samples the picture smoothly at `count` places along a row, from `at` on by `step`, fades what it
+// finds by `opacity` (from 0 to 255) and puts that over `out`. Groups of lanes wholly inside the
+// picture read their pixels without looking at its edges; those that find it clear all round leave
+// `out` as it is.
+KV_ALSO_FOR_AVX2 void blendRow(QRgb* out, int count, Source source, Place at, Place step,
+                               std::uint32_t opacity) {
     constexpr PixelLanes kLaneNumbers{0, 1, 2, 3, 4, 5, 6, 7};
     PixelLanes u = std::uint32_t(at.u) + kLaneNumbers * std::uint32_t(step.u);
     PixelLanes v = std::uint32_t(at.v) + kLaneNumbers * std::uint32_t(step.v);
+    const std::uint32_t lastX = source.width - 1, lastY = source.height - 1;
+    const std::uint32_t groupStepU = kLanes * std::uint32_t(step.u);
+    const std::uint32_t groupStepV = kLanes * std::uint32_t(step.v);
+    // The first lane and the last, followed apart from the vectors, which are dear to read.
+    std::uint32_t firstU = at.u, firstV = at.v;
+    const std::uint32_t spanU = (kLanes - 1) * std::uint32_t(step.u);
+    const std::uint32_t spanV = (kLanes - 1) * std::uint32_t(step.v);
+    // From 0 to 256.
+    const auto fade = Halves{} + std::uint16_t(opacity + (opacity >> 7));
 
-    for (int done = 0; done < count; done += kLanes) {
-        // For each lane, two pixels side by side in the row above the place and two in that below.
-        std::uint64_t above[kLanes], below[kLanes];
-        const bool inside =
-            source.hasAllFourAround(at.u, at.v) &&
-            source.hasAllFourAround(at.u + (kLanes - 1) * step.u, at.v + (kLanes - 1) * step.v);
-        if (inside) {
-#pragma GCC unroll 8
-            for (int lane = 0; lane < kLanes; ++lane, at.u += step.u, at.v += step.v) {
-                const QRgb* pixel = source.pixels + (at.v >> kFractionBits) * source.stride +
-                                    (at.u >> kFractionBits);
-                std::memcpy(&above[lane], pixel, sizeof above[lane]);
-                std::memcpy(&below[lane], pixel + source.stride, sizeof below[lane]);
-            }
+    for (int done = 0; done < count; done += kLanes, u += groupStepU, v += groupStepV,
+             firstU += groupStepU, firstV += groupStepV) {
+        const auto x = Signed(u) >> kFractionBits, y = Signed(v) >> kFractionBits;
+        const int lanes = std::min(kLanes, count - done);
+        const auto whole = [](std::uint32_t place) { return std::int32_t(place) >> kFractionBits; };
+        // For each lane, two pixels side by side in the row above the place and two in that below;
+        // the lanes in the order that the mixing below wants them.
+        Pairs above0, above1, below0, below1;
+        // The picture is convex, so the first and the last lane tell for all between.
+        if (lanes == kLanes && std::uint32_t(whole(firstU)) < lastX &&
+            std::uint32_t(whole(firstV)) < lastY && std::uint32_t(whole(firstU + spanU)) < lastX &&
+            std::uint32_t(whole(firstV + spanV)) < lastY) {
+            const Signed offsets = y * source.stride + x;
+            const auto pairAt = [&](int lane, int below) __attribute__((always_inline)) {
+                std::uint64_t pair;
+                std::memcpy(&pair, source.pixels + offsets[lane] + below * source.stride,
+                            sizeof pair);
+                return pair;
+            };
+            above0 = Pairs{pairAt(0, 0), pairAt(1, 0), pairAt(4, 0), pairAt(5, 0)};
+            above1 = Pairs{pairAt(2, 0), pairAt(3, 0), pairAt(6, 0), pairAt(7, 0)};
+            below0 = Pairs{pairAt(0, 1), pairAt(1, 1), pairAt(4, 1), pairAt(5, 1)};
+            below1 = Pairs{pairAt(2, 1), pairAt(3, 1), pairAt(6, 1), pairAt(7, 1)};
         } else {
-#pragma GCC unroll 8
-            for (int lane = 0; lane < kLanes; ++lane, at.u += step.u, at.v += step.v) {
-                const std::int64_t x = at.u >> kFractionBits, y = at.v >> kFractionBits;
-                const std::uint32_t upper[] = {source.pixelAt(x, y), source.pixelAt(x + 1, y)};
-                const std::uint32_t lower[] = {source.pixelAt(x, y + 1),
-                                               source.pixelAt(x + 1, y + 1)};
-                std::memcpy(&above[lane], upper, sizeof upper);
-                std::memcpy(&below[lane], lower, sizeof lower);
-            }
+            const auto pairAt = [&](int lane, int below) __attribute__((always_inline)) {
+                const std::uint32_t pair[] = {source.pixelAt(x[lane], y[lane] + below),
+                                              source.pixelAt(x[lane] + 1, y[lane] + below)};
+                return std::bit_cast<std::uint64_t>(pair);
+            };
+            above0 = Pairs{pairAt(0, 0), pairAt(1, 0), pairAt(4, 0), pairAt(5, 0)};
+            above1 = Pairs{pairAt(2, 0), pairAt(3, 0), pairAt(6, 0), pairAt(7, 0)};
+            below0 = Pairs{pairAt(0, 1), pairAt(1, 1), pairAt(4, 1), pairAt(5, 1)};
+            below1 = Pairs{pairAt(2, 1), pairAt(3, 1), pairAt(6, 1), pairAt(7, 1)};
         }
 
-        const PixelLanes across = (u >> 8 & 0xFF) * kInBothHalves;
-        const auto mixPairs = [&](PixelLanes & mixed, const std::uint64_t* p)
+        const Pairs any = (above0 | above1) | (below0 | below1);
+        if ((any[0] | any[1] | any[2] | any[3]) == 0)
+            continue;
+
+        // Across first, then down; the fading rides on the weights of the two rows.
+        Halves across = Halves(u) >> 8, down = Halves(v) >> 8;
+        lowerInBoth(across);
+        lowerInBoth(down);
+        const Halves stay = 256 - across;
+        down = (down * fade + 128) >> 8;
+        const Halves up = fade - down;
+        const auto mixAcross = [&](Split & mixed, const Pairs& p0, const Pairs& p1)
             __attribute__((always_inline)) {
-            const auto first = PixelLanes(Pairs{p[0], p[1], p[4], p[5]});
-            const auto second = PixelLanes(Pairs{p[2], p[3], p[6], p[7]});
-            mixed = __builtin_shufflevector(first, second, 0, 2, 8, 10, 4, 6, 12, 14);
-            mixLanes(mixed, __builtin_shufflevector(first, second, 1, 3, 9, 11, 5, 7, 13, 15),
-                     across);
+            const auto first = PixelLanes(p0), second = PixelLanes(p1);
+            mixed = Split(__builtin_shufflevector(first, second, 0, 2, 8, 10, 4, 6, 12, 14));
+            weigh(mixed, stay,
+                  Split(__builtin_shufflevector(first, second, 1, 3, 9, 11, 5, 7, 13, 15)), across);
         };
-        PixelLanes upper, lower;
-        mixPairs(upper, above);
-        mixPairs(lower, below);
-        mixLanes(upper, lower, (v >> 8 & 0xFF) * kInBothHalves);
-        std::memcpy(out + done, &upper, sizeof upper);
-        u += std::uint32_t(kLanes * step.u);
-        v += std::uint32_t(kLanes * step.v);
+        Split sample, lower;
+        mixAcross(sample, above0, above1);
+        mixAcross(lower, below0, below1);
+        weigh(sample, up, lower, down);
+
+        PixelLanes target{};
+        if (lanes == kLanes) {
+            std::memcpy(&target, out + done, sizeof target);
+            blend(target, sample);
+            std::memcpy(out + done, &target, sizeof target);
+        } else {
+            std::memcpy(&target, out + done, lanes * sizeof(QRgb));
+            blend(target, sample);
+            std::memcpy(out + done, &target, lanes * sizeof(QRgb));
+        }
     }
 }
 
@@ -103,6 +193,24 @@ void narrow(double& first, double& last, double start, double step, int extent) 
     last = std::min(last, std::ceil(std::max(a, b)));
 }
 
+// The painter's image, if to draw on it now is no more than to blend pixels within `area`, which
+// is then narrowed to where the painter may draw.
+QImage* plainTargetOf(QPainter& painter, QRect& area) {
+    auto* image = dynamic_cast<QImage*>(painter.device());
+    if (!image || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        (image->format() != QImage::Format_RGB32 &&
+         image->format() != QImage::Format_ARGB32_Premultiplied))
+        return nullptr;
+    if (painter.hasClipping()) {
+        // Only a clip of whole pixels; a softer one is left to QPainter.
+        const QRectF clip = painter.clipBoundingRect();
+        if (painter.clipRegion().rectCount() > 1 || clip != QRectF(clip.toAlignedRect()))
+            return nullptr;
+        area &= clip.toAlignedRect();
+    }
+    return image;
+}
+
 } // namespace
 
 bool drawTurnedPicture(QPainter& painter, const QImage& picture, const QTransform& transform) {
@@ -114,6 +222,7 @@ bool drawTurnedPicture(QPainter& painter, const QImage& picture, const QTransfor
         std::min(std::hypot(back.m11(), back.m21()), std::hypot(back.m12(), back.m22()));
     if ((picture.format() != QImage::Format_RGB32 &&
          picture.format() != QImage::Format_ARGB32_Premultiplied) ||
+        picture.width() > kLongestSide || picture.height() > kLongestSide ||
         !transform.isAffine() || !transform.isInvertible() ||
         !(step.manhattanLength() + std::abs(back.m21()) + std::abs(back.m22()) < kLongestStep &&
           shortestStep > kShortestStep))
@@ -123,31 +232,55 @@ bool drawTurnedPicture(QPainter& painter, const QImage& picture, const QTransfor
     painter.resetTransform();
     QRect area = outerPixels(transform.mapRect(QRectF(picture.rect()).adjusted(-1, -1, 1, 1))) &
                  QRect(0, 0, painter.device()->width(), painter.device()->height());
-    if (painter.hasClipping())
+    QImage* target = plainTargetOf(painter, area);
+    if (!target && painter.hasClipping())
         area &= painter.clipBoundingRect().toAlignedRect();
 
     const Source source{reinterpret_cast<const QRgb*>(picture.constBits()),
-                        picture.bytesPerLine() / qsizetype(sizeof(QRgb)), picture.width(),
-                        picture.height()};
-    QImage strip(area.width() + kLanes, kStripRows, QImage::Format_ARGB32_Premultiplied);
+                        std::int32_t(picture.bytesPerLine() / qsizetype(sizeof(QRgb))),
+                        picture.width(), picture.height()};
+    // Where in the row the picture shows, if anywhere.
+    const auto spanOf = [&](int y) {
+        const QPointF start = back.map(QPointF(0, y));
+        double first = area.left(), last = area.right() + 1;
+        narrow(first, last, start.x(), step.x(), picture.width());
+        narrow(first, last, start.y(), step.y(), picture.height());
+        return std::pair(int(first), int(last));
+    };
+
+    if (target) {
+        // Straight onto the painter's pixels.
+        const auto opacity = std::uint32_t(qRound(painter.opacity() * 255));
+        for (int y = area.top(); y <= area.bottom() && opacity > 0; ++y) {
+            const auto [left, right] = spanOf(y);
+            if (left < right)
+                blendRow(reinterpret_cast<QRgb*>(target->scanLine(y)) + left, right - left, source,
+                         Place(back.map(QPointF(left, y))), Place(step), opacity);
+        }
+        painter.restore();
+        return true;
+    }
+
+    // Elsewhere the picture is sampled onto a clear strip, which the painter then draws.
+    QImage strip(area.width(), kStripRows, QImage::Format_ARGB32_Premultiplied);
     for (int top = area.top(); top <= area.bottom(); top += kStripRows) {
         const int rows = std::min(kStripRows, area.bottom() + 1 - top);
         int left = area.right() + 1, right = area.left();
         for (int y = top; y < top + rows; ++y) {
-            const QPointF start = back.map(QPointF(0, y));
-            double first = area.left(), last = area.right() + 1;
-            narrow(first, last, start.x(), step.x(), picture.width());
-            narrow(first, last, start.y(), step.y(), picture.height());
+            const auto [first, last] = spanOf(y);
             if (first < last) {
-                left = std::min(left, int(first));
-                right = std::max(right, int(last));
+                left = std::min(left, first);
+                right = std::max(right, last);
             }
         }
         if (left >= right)
             continue;
+        strip.fill(0);
         for (int row = 0; row < rows; ++row) {
-            sampleRow(reinterpret_cast<QRgb*>(strip.scanLine(row)), right - left, source,
-                      Place(back.map(QPointF(left, top + row))), Place(step));
+            const auto [first, last] = spanOf(top + row);
+            if (first < last)
+                blendRow(reinterpret_cast<QRgb*>(strip.scanLine(row)) + first - left, last - first,
+                         source, Place(back.map(QPointF(first, top + row))), Place(step), 255);
         }
         painter.drawImage(left, top, strip, 0, 0, right - left, rows);
     }
