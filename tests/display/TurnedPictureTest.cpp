@@ -59,5 +59,47 @@ TEST(TurnedPicture, LooksAsQPainterDrawsIt) {
     }
 }
 
+TEST(TurnedPicture, AnOutlineLeavesEveryPixelAsItWas) {
+    // Clear around a ring, with a clear band across it and a speck out in the clear.
+    QImage picture(90, 60, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(0);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(200, 40, 90, 230), 9));
+        painter.drawEllipse(QRectF(12, 8, 70, 44));
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(0, 27, 90, 5, Qt::transparent);
+    }
+    picture.setPixel(3, 55, qRgba(0, 0, 9, 9));
+    const Outline outline(picture);
+    ASSERT_TRUE(outline.describes(picture));
+
+    for (const bool roundClip : {false, true}) {
+        for (const double angle : {3.0, 45.0, 91.0, -160.0}) {
+            const QTransform transform =
+                QTransform().translate(60, 50).rotate(angle).scale(1.2, 0.9).translate(-45, -30);
+            const auto draw = [&](const Outline* outline) {
+                QImage target(120, 100, QImage::Format_RGB32);
+                target.fill(Qt::darkCyan);
+                QPainter painter(&target);
+                if (roundClip) {
+                    QPainterPath round;
+                    round.addEllipse(5, 5, 110, 90);
+                    painter.setClipPath(round);
+                }
+                painter.setOpacity(0.7);
+                EXPECT_TRUE(drawTurnedPicture(painter, picture, transform, outline));
+                return target;
+            };
+            EXPECT_EQ(draw(&outline), draw(nullptr)) << angle << " " << roundClip;
+        }
+    }
+
+    QImage changed = picture;
+    changed.setPixel(0, 0, 0xFFFFFFFF);
+    EXPECT_FALSE(outline.describes(changed));
+}
+
 } // namespace
 } // namespace kv

@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 
 namespace kv {
 namespace {
@@ -26,11 +27,12 @@ using Pairs = std::uint64_t __attribute__((vector_size(sizeof(PixelLanes))));
 
 // A place in the picture, or a step through it, in fixed point.
 struct Place {
+    Place() = default;
     explicit Place(QPointF point)
         : u(std::int32_t(std::lround(point.x() * (1 << kFractionBits)))),
           v(std::int32_t(std::lround(point.y() * (1 << kFractionBits)))) {}
 
-    std::int32_t u, v;
+    std::int32_t u = 0, v = 0;
 };
 
 struct Source {
@@ -193,6 +195,49 @@ void narrow(double& first, double& last, double start, double step, int extent) 
     last = std::min(last, std::ceil(std::max(a, b)));
 }
 
+// Where a row of the target shows the picture, and where in the picture its first pixel lies.
+struct Span {
+    int left, right;
+    Place at;
+};
+
+// The place `count` steps on from `at`, as blendRow comes to it.
+Place stepped(Place at, Place step, int count) {
+    at.u = std::int32_t(std::uint32_t(at.u) + std::uint32_t(count) * std::uint32_t(step.u));
+    at.v = std::int32_t(std::uint32_t(at.v) + std::uint32_t(count) * std::uint32_t(step.v));
+    return at;
+}
+
+// Whether all samples of the `kLanes` pixels from `at` on come out clear. Groups that cross more
+// rows than this are not looked at.
+constexpr int kMostRowsLookedAt = 16;
+bool isClearGroup(Place at, Place step, const Source& source, const Outline& outline) {
+    const Place last = stepped(at, step, kLanes - 1);
+    const int left = std::min(at.u, last.u) >> kFractionBits;
+    const int right = (std::max(at.u, last.u) >> kFractionBits) + 1;
+    const int top = std::max(std::min(at.v, last.v) >> kFractionBits, 0);
+    const int bottom = std::min((std::max(at.v, last.v) >> kFractionBits) + 1, source.height - 1);
+    if (bottom - top >= kMostRowsLookedAt)
+        return false;
+    for (int y = top; y <= bottom; ++y) {
+        if (!outline.isClear(y, left, right))
+            return false;
+    }
+    return true;
+}
+
+// Leaves out whole groups of pixels at either end of the span whose samples come out clear.
+void trim(Span& span, Place step, const Source& source, const Outline& outline) {
+    while (span.right - span.left >= kLanes && isClearGroup(span.at, step, source, outline)) {
+        span.left += kLanes;
+        span.at = stepped(span.at, step, kLanes);
+    }
+    while (span.right - span.left >= kLanes &&
+           isClearGroup(stepped(span.at, step, span.right - span.left - kLanes), step, source,
+                        outline))
+        span.right -= kLanes;
+}
+
 // The painter's image, if to draw on it now is no more than to blend pixels within `area`, which
 // is then narrowed to where the painter may draw.
 QImage* plainTargetOf(QPainter& painter, QRect& area) {
@@ -213,7 +258,24 @@ QImage* plainTargetOf(QPainter& painter, QRect& area) {
 
 } // namespace
 
-bool drawTurnedPicture(QPainter& painter, const QImage& picture, const QTransform& transform) {
+Outline::Outline(const QImage& picture) : key_(picture.cacheKey()) {
+    rows_.resize(std::size_t(std::max(0, picture.height())), Row{0, picture.width()});
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        Row& row = rows_[std::size_t(y)];
+        while (row.first < row.last && pixels[row.first] == 0)
+            ++row.first;
+        while (row.last > row.first && pixels[row.last - 1] == 0)
+            --row.last;
+        if (row.first == row.last)
+            row = {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+    }
+}
+
+bool drawTurnedPicture(QPainter& painter, const QImage& picture, const QTransform& transform,
+                       const Outline* outline) {
     // From the centres of the screen's pixels to those of the picture's.
     const QTransform back = QTransform::fromTranslate(0.5, 0.5) * transform.inverted() *
                             QTransform::fromTranslate(-0.5, -0.5);
@@ -239,23 +301,28 @@ bool drawTurnedPicture(QPainter& painter, const QImage& picture, const QTransfor
     const Source source{reinterpret_cast<const QRgb*>(picture.constBits()),
                         std::int32_t(picture.bytesPerLine() / qsizetype(sizeof(QRgb))),
                         picture.width(), picture.height()};
+    if (outline && !outline->describes(picture))
+        outline = nullptr;
     // Where in the row the picture shows, if anywhere.
     const auto spanOf = [&](int y) {
         const QPointF start = back.map(QPointF(0, y));
         double first = area.left(), last = area.right() + 1;
         narrow(first, last, start.x(), step.x(), picture.width());
         narrow(first, last, start.y(), step.y(), picture.height());
-        return std::pair(int(first), int(last));
+        Span span{int(first), int(last), Place(back.map(QPointF(int(first), y)))};
+        if (outline && span.left < span.right)
+            trim(span, Place(step), source, *outline);
+        return span;
     };
 
     if (target) {
         // Straight onto the painter's pixels.
         const auto opacity = std::uint32_t(qRound(painter.opacity() * 255));
         for (int y = area.top(); y <= area.bottom() && opacity > 0; ++y) {
-            const auto [left, right] = spanOf(y);
-            if (left < right)
-                blendRow(reinterpret_cast<QRgb*>(target->scanLine(y)) + left, right - left, source,
-                         Place(back.map(QPointF(left, y))), Place(step), opacity);
+            const Span span = spanOf(y);
+            if (span.left < span.right)
+                blendRow(reinterpret_cast<QRgb*>(target->scanLine(y)) + span.left,
+                         span.right - span.left, source, span.at, Place(step), opacity);
         }
         painter.restore();
         return true;
@@ -265,22 +332,23 @@ bool drawTurnedPicture(QPainter& painter, const QImage& picture, const QTransfor
     QImage strip(area.width(), kStripRows, QImage::Format_ARGB32_Premultiplied);
     for (int top = area.top(); top <= area.bottom(); top += kStripRows) {
         const int rows = std::min(kStripRows, area.bottom() + 1 - top);
+        Span spans[kStripRows];
         int left = area.right() + 1, right = area.left();
-        for (int y = top; y < top + rows; ++y) {
-            const auto [first, last] = spanOf(y);
-            if (first < last) {
-                left = std::min(left, first);
-                right = std::max(right, last);
+        for (int row = 0; row < rows; ++row) {
+            spans[row] = spanOf(top + row);
+            if (spans[row].left < spans[row].right) {
+                left = std::min(left, spans[row].left);
+                right = std::max(right, spans[row].right);
             }
         }
         if (left >= right)
             continue;
         strip.fill(0);
         for (int row = 0; row < rows; ++row) {
-            const auto [first, last] = spanOf(top + row);
-            if (first < last)
-                blendRow(reinterpret_cast<QRgb*>(strip.scanLine(row)) + first - left, last - first,
-                         source, Place(back.map(QPointF(first, top + row))), Place(step), 255);
+            const Span& span = spans[row];
+            if (span.left < span.right)
+                blendRow(reinterpret_cast<QRgb*>(strip.scanLine(row)) + span.left - left,
+                         span.right - span.left, source, span.at, Place(step), 255);
         }
         painter.drawImage(left, top, strip, 0, 0, right - left, rows);
     }
