@@ -184,13 +184,14 @@ KV_ALSO_FOR_AVX2 void blendRow(QRgb* out, int count, Source source, Place at, Pl
     }
 }
 
-// Narrows [first, last) to the x at which start + x * step lies between -1 and `extent`.
-void narrow(double& first, double& last, double start, double step, int extent) {
+// Narrows [first, last) to the x at which start + x * step lies between -1 and `extent`. `across`
+// is 1 / step, which saves dividing for every row.
+void narrow(double& first, double& last, double start, double step, double across, int extent) {
     if (step == 0) {
         last = start > -1 && start < extent ? last : first;
         return;
     }
-    const double a = (-1 - start) / step, b = (extent - start) / step;
+    const double a = (-1 - start) * across, b = (extent - start) * across;
     first = std::max(first, std::floor(std::min(a, b)));
     last = std::min(last, std::ceil(std::max(a, b)));
 }
@@ -208,11 +209,11 @@ Place stepped(Place at, Place step, int count) {
     return at;
 }
 
-// Whether all samples of the `kLanes` pixels from `at` on come out clear. Groups that cross more
+// Whether all samples of the `count` pixels from `at` on come out clear. Pixels that cross more
 // rows than this are not looked at.
 constexpr int kMostRowsLookedAt = 16;
-bool isClearGroup(Place at, Place step, const Source& source, const Outline& outline) {
-    const Place last = stepped(at, step, kLanes - 1);
+bool isClear(Place at, Place step, int count, const Source& source, const Outline& outline) {
+    const Place last = stepped(at, step, count - 1);
     const int left = std::min(at.u, last.u) >> kFractionBits;
     const int right = (std::max(at.u, last.u) >> kFractionBits) + 1;
     const int top = std::max(std::min(at.v, last.v) >> kFractionBits, 0);
@@ -226,16 +227,19 @@ bool isClearGroup(Place at, Place step, const Source& source, const Outline& out
     return true;
 }
 
-// Leaves out whole groups of pixels at either end of the span whose samples come out clear.
+// Leaves out whole groups of lanes at either end of the span whose samples come out clear: first
+// by four at a time, then by one.
 void trim(Span& span, Place step, const Source& source, const Outline& outline) {
-    while (span.right - span.left >= kLanes && isClearGroup(span.at, step, source, outline)) {
-        span.left += kLanes;
-        span.at = stepped(span.at, step, kLanes);
+    for (const int count : {4 * kLanes, kLanes}) {
+        while (span.right - span.left >= count && isClear(span.at, step, count, source, outline)) {
+            span.left += count;
+            span.at = stepped(span.at, step, count);
+        }
+        while (span.right - span.left >= count &&
+               isClear(stepped(span.at, step, span.right - span.left - count), step, count, source,
+                       outline))
+            span.right -= count;
     }
-    while (span.right - span.left >= kLanes &&
-           isClearGroup(stepped(span.at, step, span.right - span.left - kLanes), step, source,
-                        outline))
-        span.right -= kLanes;
 }
 
 // The painter's image, if to draw on it now is no more than to blend pixels within `area`, which
@@ -304,12 +308,18 @@ bool drawTurnedPicture(QPainter& painter, const QImage& picture, const QTransfor
     if (outline && !outline->describes(picture))
         outline = nullptr;
     // Where in the row the picture shows, if anywhere.
+    const QPointF across(step.x() == 0 ? 0 : 1 / step.x(), step.y() == 0 ? 0 : 1 / step.y());
     const auto spanOf = [&](int y) {
-        const QPointF start = back.map(QPointF(0, y));
+        // As back.map() has it, without its calls.
+        const auto map = [&](int x) {
+            return QPointF(back.m11() * x + back.m21() * y + back.dx(),
+                           back.m12() * x + back.m22() * y + back.dy());
+        };
+        const QPointF start = map(0);
         double first = area.left(), last = area.right() + 1;
-        narrow(first, last, start.x(), step.x(), picture.width());
-        narrow(first, last, start.y(), step.y(), picture.height());
-        Span span{int(first), int(last), Place(back.map(QPointF(int(first), y)))};
+        narrow(first, last, start.x(), step.x(), across.x(), picture.width());
+        narrow(first, last, start.y(), step.y(), across.y(), picture.height());
+        Span span{int(first), int(last), Place(map(int(first)))};
         if (outline && span.left < span.right)
             trim(span, Place(step), source, *outline);
         return span;
