@@ -96,8 +96,8 @@ struct Split {
 
 // Samples the picture smoothly at `count` places along a row, from `at` on by `step`, fades what it
 // finds by `opacity` (from 0 to 255) and puts that over `out`. Groups of lanes wholly inside the
-// picture read their pixels without looking at its edges; those that find it clear all round leave
-// `out` as it is.
+// picture read their pixels without looking at its edges. Clear samples are blended like any other:
+// looking for them costs more than it saves once an outline has cut off the clear ends of the row.
 KV_ALSO_FOR_AVX2 void blendRow(QRgb* out, int count, Source source, Place at, Place step,
                                std::uint32_t opacity) {
     constexpr PixelLanes kLaneNumbers{0, 1, 2, 3, 4, 5, 6, 7};
@@ -147,10 +147,6 @@ KV_ALSO_FOR_AVX2 void blendRow(QRgb* out, int count, Source source, Place at, Pl
             below0 = Pairs{pairAt(0, 1), pairAt(1, 1), pairAt(4, 1), pairAt(5, 1)};
             below1 = Pairs{pairAt(2, 1), pairAt(3, 1), pairAt(6, 1), pairAt(7, 1)};
         }
-
-        const Pairs any = (above0 | above1) | (below0 | below1);
-        if ((any[0] | any[1] | any[2] | any[3]) == 0)
-            continue;
 
         // Across first, then down; the fading rides on the weights of the two rows.
         Halves across = Halves(u) >> 8, down = Halves(v) >> 8;
