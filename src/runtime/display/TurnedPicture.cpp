@@ -180,10 +180,10 @@ KV_ALSO_FOR_AVX2 void blendRow(QRgb* out, int count, Source source, Place at, Pl
     }
 }
 
-// Narrows [first, last) to the x at which start + x * step lies between -1 and `extent`. `across`
-// is 1 / step, which saves dividing for every row.
-void narrow(double& first, double& last, double start, double step, double across, int extent) {
-    if (step == 0) {
+// Narrows [first, last) to the x at which start + x / across lies between -1 and `extent`. `across`
+// is one over the step, which saves dividing for every row, or 0 for a step too short to matter.
+void narrow(double& first, double& last, double start, double across, int extent) {
+    if (across == 0) {
         last = start > -1 && start < extent ? last : first;
         return;
     }
@@ -304,7 +304,9 @@ bool drawTurnedPicture(QPainter& painter, const QImage& picture, const QTransfor
     if (outline && !outline->describes(picture))
         outline = nullptr;
     // Where in the row the picture shows, if anywhere.
-    const QPointF across(step.x() == 0 ? 0 : 1 / step.x(), step.y() == 0 ? 0 : 1 / step.y());
+    // A step this short crosses no more than a ten thousandth of a pixel in a row of the longest.
+    const auto inverse = [](double step) { return std::abs(step) < 1e-9 ? 0 : 1 / step; };
+    const QPointF across(inverse(step.x()), inverse(step.y()));
     const auto spanOf = [&](int y) {
         // As back.map() has it, without its calls.
         const auto map = [&](int x) {
@@ -313,10 +315,13 @@ bool drawTurnedPicture(QPainter& painter, const QImage& picture, const QTransfor
         };
         const QPointF start = map(0);
         double first = area.left(), last = area.right() + 1;
-        narrow(first, last, start.x(), step.x(), across.x(), picture.width());
-        narrow(first, last, start.y(), step.y(), across.y(), picture.height());
+        narrow(first, last, start.x(), across.x(), picture.width());
+        narrow(first, last, start.y(), across.y(), picture.height());
+        // Only a span that is not empty lies within the area, and so in range.
+        if (first >= last)
+            return Span{0, 0, {}};
         Span span{int(first), int(last), Place(map(int(first)))};
-        if (outline && span.left < span.right)
+        if (outline)
             trim(span, Place(step), source, *outline);
         return span;
     };
