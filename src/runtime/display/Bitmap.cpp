@@ -16,6 +16,7 @@ void Bitmap::setImage(QImage image) {
 
 QImage& Bitmap::editImage() {
     reduced_ = {};
+    outline_ = {};
     invalidate();
     return image_;
 }
@@ -34,8 +35,12 @@ void Bitmap::paintContent(QPainter& painter) const {
     const QImage& picture = transform.isAffine() ? imageForScale(scale) : image_;
     const QTransform enlarged = QTransform::fromScale(double(image_.width()) / picture.width(),
                                                       double(image_.height()) / picture.height());
-    if (!keepsAxes(transform) && drawTurnedPicture(painter, picture, enlarged * transform))
-        return;
+    if (!keepsAxes(transform)) {
+        if (!outline_.describes(picture))
+            outline_ = Outline(picture);
+        if (drawTurnedPicture(painter, picture, enlarged * transform, &outline_))
+            return;
+    }
     // Soft edges on an upright picture would let the background through between two that touch.
     painter.setRenderHint(QPainter::Antialiasing, !keepsAxes(transform));
     painter.drawImage(QRectF(image_.rect()), picture);

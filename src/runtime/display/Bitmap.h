@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/display/DisplayObject.h"
+#include "runtime/display/TurnedPicture.h"
 
 namespace kv {
 
@@ -25,6 +26,8 @@ private:
 
     QImage image_;
     mutable QImage reduced_;
+    // Of the picture last drawn turned.
+    mutable Outline outline_;
 };
 
 } // namespace kv
