@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace kv {
@@ -65,6 +66,22 @@ bool Value::toBoolean() const {
         return !asText()->isEmpty();
     default:
         return true;
+    }
+}
+
+// Of two values of the same type that is not text.
+bool Value::isIdenticalScalar(const Value& other) const {
+    switch (type()) {
+    case Type::Undefined:
+    case Type::Null:
+        return true;
+    case Type::Boolean:
+        return std::get<bool>(data_) == std::get<bool>(other.data_);
+    case Type::Number:
+        return std::bit_cast<std::uint64_t>(std::get<double>(data_)) ==
+               std::bit_cast<std::uint64_t>(std::get<double>(other.data_));
+    default:
+        return false;
     }
 }
 

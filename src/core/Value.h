@@ -100,6 +100,19 @@ public:
     Value toPrimitive() const;
     QString typeOf() const;
 
+    // Whether the two are one and the same: the same number to the bit, or the same shared text.
+    // Never true where they only look alike, so it tells when a copy need not be made again.
+    bool isIdenticalTo(const Value& other) const {
+        if (data_.index() != other.data_.index())
+            return false;
+        if (const QString* text = asText()) {
+            const QString& same = *other.asText();
+            return text->constData() == same.constData() && text->size() == same.size() &&
+                   text->isNull() == same.isNull();
+        }
+        return isIdenticalScalar(other);
+    }
+
     // Strict equality. Bytes are equal when their contents are.
     friend bool operator==(const Value& a, const Value& b) { return a.data_ == b.data_; }
 
@@ -110,6 +123,7 @@ private:
         return pointer ? *pointer : nullptr;
     }
     double convertToNumber() const;
+    bool isIdenticalScalar(const Value& other) const;
 
     std::variant<std::monostate, std::nullptr_t, bool, double, QString, QByteArray, ListPtr,
                  TablePtr, FunctionPtr, ObjectPtr>
