@@ -50,7 +50,25 @@ public:
         Object
     };
 
-    Value() = default;
+    Value() : data_() {}
+    Value(const Value& other) { construct(other); }
+    Value(Value&& other) noexcept { construct(std::move(other)); }
+    Value& operator=(const Value& other) {
+        if (this != &other) {
+            destroy();
+            construct(other);
+        }
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept {
+        if (this != &other) {
+            destroy();
+            construct(std::move(other));
+        }
+        return *this;
+    }
+    ~Value() { destroy(); }
+
     Value(std::nullptr_t) : data_(nullptr) {}
     template <std::same_as<bool> T>
     Value(T flag) : data_(flag) {}
@@ -125,9 +143,57 @@ private:
     double convertToNumber() const;
     bool isIdenticalScalar(const Value& other) const;
 
-    std::variant<std::monostate, std::nullptr_t, bool, double, QString, QByteArray, ListPtr,
-                 TablePtr, FunctionPtr, ObjectPtr>
-        data_;
+    using Data = std::variant<std::monostate, std::nullptr_t, bool, double, QString, QByteArray,
+                              ListPtr, TablePtr, FunctionPtr, ObjectPtr>;
+
+    // Values are copied, moved and dropped all the time, and mostly hold a number or a text. Those
+    // are handled here directly, since the variant's own way goes through a table of functions.
+    // Copying any alternative cannot fail, so assignment may drop the old value first.
+    void construct(const Value& other) noexcept {
+        if (constructScalar(other.data_))
+            return;
+        if (const QString* text = std::get_if<4>(&other.data_))
+            std::construct_at(&data_, std::in_place_index<4>, *text);
+        else
+            std::construct_at(&data_, other.data_);
+    }
+    void construct(Value&& other) noexcept {
+        if (constructScalar(other.data_))
+            return;
+        if (QString* text = std::get_if<4>(&other.data_))
+            std::construct_at(&data_, std::in_place_index<4>, std::move(*text));
+        else
+            std::construct_at(&data_, std::move(other.data_));
+    }
+    bool constructScalar(const Data& from) noexcept {
+        switch (from.index()) {
+        case 0:
+            std::construct_at(&data_);
+            return true;
+        case 1:
+            std::construct_at(&data_, std::in_place_index<1>, nullptr);
+            return true;
+        case 2:
+            std::construct_at(&data_, std::in_place_index<2>, *std::get_if<2>(&from));
+            return true;
+        case 3:
+            std::construct_at(&data_, std::in_place_index<3>, *std::get_if<3>(&from));
+            return true;
+        default:
+            return false;
+        }
+    }
+    void destroy() noexcept {
+        // The first four alternatives own nothing.
+        if (data_.index() == 4)
+            std::destroy_at(std::get_if<4>(&data_));
+        else if (data_.index() > 4)
+            std::destroy_at(&data_);
+    }
+
+    union {
+        Data data_;
+    };
 };
 
 struct List {
