@@ -43,6 +43,27 @@ QString Date::toString() const {
     return QDateTime::fromMSecsSinceEpoch(qint64(msecs), Qt::UTC).toString(Qt::ISODateWithMs);
 }
 
+void Value::copyShared(const Value& other) noexcept {
+    if (const QString* text = std::get_if<QString>(&other.data_))
+        std::construct_at(&data_, std::in_place_type<QString>, *text);
+    else
+        std::construct_at(&data_, other.data_);
+}
+
+void Value::moveShared(Value&& other) noexcept {
+    if (QString* text = std::get_if<QString>(&other.data_))
+        std::construct_at(&data_, std::in_place_type<QString>, std::move(*text));
+    else
+        std::construct_at(&data_, std::move(other.data_));
+}
+
+void Value::release() noexcept {
+    if (QString* text = std::get_if<QString>(&data_))
+        std::destroy_at(text);
+    else
+        std::destroy_at(&data_);
+}
+
 Value::Value(List list) : data_(std::make_shared<List>(std::move(list))) {}
 
 Value::Value(Table table) : data_(std::make_shared<Table>(std::move(table))) {}

@@ -150,20 +150,12 @@ private:
     // are handled here directly, since the variant's own way goes through a table of functions.
     // Copying any alternative cannot fail, so assignment may drop the old value first.
     void construct(const Value& other) noexcept {
-        if (constructScalar(other.data_))
-            return;
-        if (const QString* text = std::get_if<4>(&other.data_))
-            std::construct_at(&data_, std::in_place_index<4>, *text);
-        else
-            std::construct_at(&data_, other.data_);
+        if (!constructScalar(other.data_))
+            copyShared(other);
     }
     void construct(Value&& other) noexcept {
-        if (constructScalar(other.data_))
-            return;
-        if (QString* text = std::get_if<4>(&other.data_))
-            std::construct_at(&data_, std::in_place_index<4>, std::move(*text));
-        else
-            std::construct_at(&data_, std::move(other.data_));
+        if (!constructScalar(other.data_))
+            moveShared(std::move(other));
     }
     bool constructScalar(const Data& from) noexcept {
         switch (from.index()) {
@@ -183,13 +175,14 @@ private:
             return false;
         }
     }
+    // The first four alternatives own nothing.
     void destroy() noexcept {
-        // The first four alternatives own nothing.
-        if (data_.index() == 4)
-            std::destroy_at(std::get_if<4>(&data_));
-        else if (data_.index() > 4)
-            std::destroy_at(&data_);
+        if (data_.index() > 3)
+            release();
     }
+    void copyShared(const Value& other) noexcept;
+    void moveShared(Value&& other) noexcept;
+    void release() noexcept;
 
     union {
         Data data_;
