@@ -97,6 +97,13 @@ void Table::set(Key key, Value value, int& hint) {
     hint = int(entries_.size()) - 1;
 }
 
+std::pair<Value&, bool> Table::emplace(Key key) {
+    if (const int at = indexOf(key.view()); at >= 0)
+        return {entries_[at].value, false};
+    append(key, {});
+    return {entries_.back().value, true};
+}
+
 void Table::append(Key key, Value value) {
     entries_.push_back({key.toString(), std::move(value)});
     if (entries_.size() <= kLargestUnindexed)

@@ -72,6 +72,8 @@ public:
 
     void set(Key key, Value value);
     void set(Key key, Value value, int& hint);
+    // The value under `key`, and whether the key was absent and has now been added, undefined.
+    std::pair<Value&, bool> emplace(Key key);
     // Sets every entry of `other` in this table.
     void merge(const Table& other);
     bool remove(Key key);

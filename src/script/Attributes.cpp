@@ -31,21 +31,21 @@ double argChk_Num(Table& hArg, Key name, double def) {
 }
 
 bool argChk_Boolean(Table& hArg, Key name, bool def) {
-    Value* value = hArg.find(name);
-    if (!value) {
-        hArg.set(name, def);
+    const auto [value, added] = hArg.emplace(name);
+    if (added) {
+        value = def;
         return def;
     }
     // Read as text: all but nothing, an empty text and "false" is true.
     const auto readsTrue = [](const QString& text) { return !text.isEmpty() && text != u"false"; };
     bool result;
-    if (value->isBoolean())
-        result = value->toBoolean();
-    else if (const QString* text = value->asText())
+    if (value.isBoolean())
+        result = value.toBoolean();
+    else if (const QString* text = value.asText())
         result = readsTrue(*text);
     else
-        result = !value->isNullish() && readsTrue(value->toString());
-    *value = result;
+        result = !value.isNullish() && readsTrue(value.toString());
+    value = result;
     return result;
 }
 
