@@ -17,16 +17,6 @@ std::size_t hashOf(QStringView key) {
     return hash >> 32;
 }
 
-// Names are short and most differ in length, which beats a call into Qt's general comparison.
-bool same(QStringView a, QStringView b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = a.size(); i-- > 0;)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
 class Cloner {
 public:
     Value copy(const Value& value) {
@@ -85,15 +75,36 @@ QString Table::text(Key key, const QString& fallback) const {
     const Value* value = find(key);
     if (!value || value->isNullish())
         return fallback;
+    if (const QString* text = value->asText())
+        return text->isEmpty() ? fallback : *text;
     QString text = value->toString();
     return text.isEmpty() ? fallback : text;
 }
 
 void Table::set(Key key, Value value) {
-    if (const int at = indexOf(key.view()); at >= 0) {
+    if (const int at = indexOf(key.view()); at >= 0)
+        entries_[at].value = std::move(value);
+    else
+        append(key, std::move(value));
+}
+
+void Table::set(Key key, Value value, int& hint) {
+    if (const int at = indexOf(key.view(), hint); at >= 0) {
         entries_[at].value = std::move(value);
         return;
     }
+    append(key, std::move(value));
+    hint = int(entries_.size()) - 1;
+}
+
+std::pair<Value&, bool> Table::emplace(Key key) {
+    if (const int at = indexOf(key.view()); at >= 0)
+        return {entries_[at].value, false};
+    append(key, {});
+    return {entries_.back().value, true};
+}
+
+void Table::append(Key key, Value value) {
     entries_.push_back({key.toString(), std::move(value)});
     if (entries_.size() <= kLargestUnindexed)
         return;
@@ -117,6 +128,39 @@ bool Table::remove(Key key) {
     return true;
 }
 
+void Table::truncate(std::size_t count) {
+    if (count >= entries_.size())
+        return;
+    entries_.erase(entries_.begin() + std::ptrdiff_t(count), entries_.end());
+    // A table without an index only gets smaller here, and so needs none.
+    if (!index_.empty())
+        rebuildIndex();
+}
+
+Table::Refill::~Refill() {
+    if (inOrder_)
+        table_.truncate(filled_);
+}
+
+void Table::Refill::set(Key key, const Value& value) {
+    std::vector<Entry>& entries = table_.entries_;
+    // Keys are unique, so one found here stands nowhere else: it is not one set before.
+    if (inOrder_ && filled_ < entries.size() && same(entries[filled_].key, key.view())) {
+        Value& old = entries[filled_++].value;
+        if (!old.isIdenticalTo(value))
+            old = value;
+        return;
+    }
+    if (std::exchange(inOrder_, false))
+        table_.truncate(filled_);
+    table_.set(key, value);
+}
+
+void Table::Refill::merge(const Table& other) {
+    for (const auto& [key, value] : other)
+        set(key, value);
+}
+
 void Table::clear() {
     entries_.clear();
     index_.clear();
@@ -134,6 +178,12 @@ int Table::indexOf(QStringView key) const {
         if (at < 0 || same(entries_[at].key, key))
             return at;
     }
+}
+
+int Table::indexOf(QStringView key, int& hint) const {
+    if (std::size_t(hint) < entries_.size() && same(entries_[hint].key, key))
+        return hint;
+    return hint = indexOf(key);
 }
 
 void Table::addToIndex(int position) {

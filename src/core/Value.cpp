@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace kv {
@@ -42,6 +43,27 @@ QString Date::toString() const {
     return QDateTime::fromMSecsSinceEpoch(qint64(msecs), Qt::UTC).toString(Qt::ISODateWithMs);
 }
 
+void Value::copyShared(const Value& other) noexcept {
+    if (const QString* text = std::get_if<QString>(&other.data_))
+        std::construct_at(&data_, std::in_place_type<QString>, *text);
+    else
+        std::construct_at(&data_, other.data_);
+}
+
+void Value::moveShared(Value&& other) noexcept {
+    if (QString* text = std::get_if<QString>(&other.data_))
+        std::construct_at(&data_, std::in_place_type<QString>, std::move(*text));
+    else
+        std::construct_at(&data_, std::move(other.data_));
+}
+
+void Value::release() noexcept {
+    if (QString* text = std::get_if<QString>(&data_))
+        std::destroy_at(text);
+    else
+        std::destroy_at(&data_);
+}
+
 Value::Value(List list) : data_(std::make_shared<List>(std::move(list))) {}
 
 Value::Value(Table table) : data_(std::make_shared<Table>(std::move(table))) {}
@@ -65,6 +87,22 @@ bool Value::toBoolean() const {
         return !asText()->isEmpty();
     default:
         return true;
+    }
+}
+
+// Of two values of the same type that is not text.
+bool Value::isIdenticalScalar(const Value& other) const {
+    switch (type()) {
+    case Type::Undefined:
+    case Type::Null:
+        return true;
+    case Type::Boolean:
+        return std::get<bool>(data_) == std::get<bool>(other.data_);
+    case Type::Number:
+        return std::bit_cast<std::uint64_t>(std::get<double>(data_)) ==
+               std::bit_cast<std::uint64_t>(std::get<double>(other.data_));
+    default:
+        return false;
     }
 }
 

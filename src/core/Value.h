@@ -50,7 +50,25 @@ public:
         Object
     };
 
-    Value() = default;
+    Value() : data_() {}
+    Value(const Value& other) { construct(other); }
+    Value(Value&& other) noexcept { construct(std::move(other)); }
+    Value& operator=(const Value& other) {
+        if (this != &other) {
+            destroy();
+            construct(other);
+        }
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept {
+        if (this != &other) {
+            destroy();
+            construct(std::move(other));
+        }
+        return *this;
+    }
+    ~Value() { destroy(); }
+
     Value(std::nullptr_t) : data_(nullptr) {}
     template <std::same_as<bool> T>
     Value(T flag) : data_(flag) {}
@@ -100,6 +118,19 @@ public:
     Value toPrimitive() const;
     QString typeOf() const;
 
+    // Whether the two are one and the same: the same number to the bit, or the same shared text.
+    // Never true where they only look alike, so it tells when a copy need not be made again.
+    bool isIdenticalTo(const Value& other) const {
+        if (data_.index() != other.data_.index())
+            return false;
+        if (const QString* text = asText()) {
+            const QString& same = *other.asText();
+            return text->constData() == same.constData() && text->size() == same.size() &&
+                   text->isNull() == same.isNull();
+        }
+        return isIdenticalScalar(other);
+    }
+
     // Strict equality. Bytes are equal when their contents are.
     friend bool operator==(const Value& a, const Value& b) { return a.data_ == b.data_; }
 
@@ -110,10 +141,52 @@ private:
         return pointer ? *pointer : nullptr;
     }
     double convertToNumber() const;
+    bool isIdenticalScalar(const Value& other) const;
 
-    std::variant<std::monostate, std::nullptr_t, bool, double, QString, QByteArray, ListPtr,
-                 TablePtr, FunctionPtr, ObjectPtr>
-        data_;
+    using Data = std::variant<std::monostate, std::nullptr_t, bool, double, QString, QByteArray,
+                              ListPtr, TablePtr, FunctionPtr, ObjectPtr>;
+
+    // Values are copied, moved and dropped all the time, and mostly hold a number or a text. Those
+    // are handled here directly, since the variant's own way goes through a table of functions.
+    // Copying any alternative cannot fail, so assignment may drop the old value first.
+    void construct(const Value& other) noexcept {
+        if (!constructScalar(other.data_))
+            copyShared(other);
+    }
+    void construct(Value&& other) noexcept {
+        if (!constructScalar(other.data_))
+            moveShared(std::move(other));
+    }
+    bool constructScalar(const Data& from) noexcept {
+        switch (from.index()) {
+        case 0:
+            std::construct_at(&data_);
+            return true;
+        case 1:
+            std::construct_at(&data_, std::in_place_index<1>, nullptr);
+            return true;
+        case 2:
+            std::construct_at(&data_, std::in_place_index<2>, *std::get_if<2>(&from));
+            return true;
+        case 3:
+            std::construct_at(&data_, std::in_place_index<3>, *std::get_if<3>(&from));
+            return true;
+        default:
+            return false;
+        }
+    }
+    // The first four alternatives own nothing.
+    void destroy() noexcept {
+        if (data_.index() > 3)
+            release();
+    }
+    void copyShared(const Value& other) noexcept;
+    void moveShared(Value&& other) noexcept;
+    void release() noexcept;
+
+    union {
+        Data data_;
+    };
 };
 
 struct List {

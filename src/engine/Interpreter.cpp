@@ -210,8 +210,10 @@ void Interpreter::jump(const QString& fn, const QString& label, unsigned idx) {
 
 unsigned Interpreter::seek(const Script& script, const QString& label, unsigned idx,
                            unsigned from) const {
+    // Only an anonymous label cares whether a macro is running.
     if (!label.isEmpty())
-        return script.seekScript(label, from, uses_.mp.has(names::macroName));
+        return script.seekScript(label, from,
+                                 isAnonymousLabel(label) && uses_.mp.has(names::macroName));
     script.checkIndex(idx);
     return idx;
 }

@@ -19,7 +19,7 @@ void ReadMarks::saveKidoku() {
     store_.flush();
 }
 
-void ReadMarks::recordKidoku() {
+void ReadMarks::record() {
     Marks& marks = current();
     const bool isNew = marks.areas.record(state_.idxToken);
     marks.unsaved |= isNew;

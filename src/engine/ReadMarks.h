@@ -23,7 +23,15 @@ public:
     void saveKidoku();
 
     // These two are about the token that the interpreter is about to take.
-    void recordKidoku();
+    void recordKidoku() {
+        // Asked at every token, and nearly always of a token read before, in the same stretch of
+        // the same script, with nothing new to tell the script.
+        if (current_ && currentName_.constData() == state_.scriptFn.constData() &&
+            current_->areas.inLastStretch(state_.idxToken) &&
+            (isKidoku_ == true || !state_.vctCallStk.empty()))
+            return;
+        record();
+    }
     void eraseKidoku();
 
     // Whether the token of the main script taken last, and its next, had been read.
@@ -37,6 +45,7 @@ private:
     };
 
     Marks& current();
+    void record();
 
     const ScriptState& state_;
     Store& store_;

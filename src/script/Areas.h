@@ -16,9 +16,9 @@ public:
 
     bool search(unsigned index) const;
     // These return whether the set changed.
-    bool record(unsigned index) {
-        return !(index >= knownFirst_ && index <= knownLast_) && insert(index);
-    }
+    bool record(unsigned index) { return !inLastStretch(index) && insert(index); }
+    // Whether the index lies in the stretch last recorded into, and so has been read.
+    bool inLastStretch(unsigned index) const { return index >= knownFirst_ && index <= knownLast_; }
     bool erase(unsigned index);
 
     std::size_t count() const { return hAreas.size(); }

@@ -31,12 +31,21 @@ double argChk_Num(Table& hArg, Key name, double def) {
 }
 
 bool argChk_Boolean(Table& hArg, Key name, bool def) {
-    bool result = def;
-    if (hArg.has(name)) {
-        const QString text = hArg.text(name);
-        result = !text.isEmpty() && text != u"false";
+    const auto [value, added] = hArg.emplace(name);
+    if (added) {
+        value = def;
+        return def;
     }
-    hArg.set(name, result);
+    // Read as text: all but nothing, an empty text and "false" is true.
+    const auto readsTrue = [](const QString& text) { return !text.isEmpty() && text != u"false"; };
+    bool result;
+    if (value.isBoolean())
+        result = value.toBoolean();
+    else if (const QString* text = value.asText())
+        result = readsTrue(*text);
+    else
+        result = !value.isNullish() && readsTrue(value.toString());
+    value = result;
     return result;
 }
 

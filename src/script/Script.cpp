@@ -30,7 +30,7 @@ Script::Script(const QString& text) : texts_{cnvMultilineTag(text)} {
 unsigned Script::seekScript(const QString& label, unsigned idxToken, bool inMacro) const {
     if (const Value* known = labels_.find(label))
         return unsigned(known->toNumber());
-    if (label.startsWith(u"**"))
+    if (isAnonymousLabel(label))
         return seekAnonymous(label, idxToken, inMacro);
     const unsigned index = seekForwards(label, 0);
     labels_.set(label, index);

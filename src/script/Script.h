@@ -50,6 +50,11 @@ private:
     mutable Table labels_; // those found so far
 };
 
+// "**before", "**after" and the like, which name no label of their own.
+inline bool isAnonymousLabel(QStringView label) {
+    return label.size() >= 2 && label[0] == u'*' && label[1] == u'*';
+}
+
 // Whether the token holds "[name" followed by a blank or "]".
 bool containsTag(const Token& token, QStringView name);
 

@@ -4,6 +4,8 @@
 #include "script/Attributes.h"
 #include "script/Blank.h"
 
+#include <QScopeGuard>
+
 namespace kv {
 
 std::optional<std::pair<QStringView, QStringView>> splitTag(QStringView token) {
@@ -19,6 +21,7 @@ Tag::Tag(QStringView token, const TagTable& hTag) {
     if (!parts)
         throw Raised(u"タグ記述[%1]異常です"_s.arg(token));
     name_ = parts->first.toString();
+    nameValue_ = name_;
     handler_ = &hTag.handler(name_);
     if (!written_.go(parts->second))
         throw Raised(u"属性「%1」は異常です"_s.arg(written_.literal));
@@ -43,33 +46,45 @@ Tag::Tag(QStringView token, const TagTable& hTag) {
 }
 
 bool Tag::dispatch(const Variables& variables, const Table* frame) const {
-    // Room for the defaults that most handlers write back.
-    constexpr std::size_t kSpareEntries = 4;
-
     if (condHasAmpersand_)
         throw Raised(u"属性condは「&」が不要です"_s);
     if (cond_ && !cond_->evaluate(variables).toBoolean())
         return false;
 
-    Table hArg;
+    if (hArgInUse_) {
+        Table hArg;
+        fill(hArg, variables, frame);
+        return (*handler_)(hArg);
+    }
+    hArgInUse_ = true;
+    const auto release = qScopeGuard([this] { hArgInUse_ = false; });
+    fill(hArg_, variables, frame);
+    return (*handler_)(hArg_);
+}
+
+void Tag::fill(Table& hArg, const Variables& variables, const Table* frame) const {
+    // Room for the defaults that most handlers write back.
+    constexpr std::size_t kSpareEntries = 4;
+
     hArg.reserve(attributes_.size() + kSpareEntries);
-    hArg.set(kTagName, name_);
+    Table::Refill refill(hArg);
+    refill.set(kTagName, nameValue_);
     if (written_.isKomeParam) {
         if (!frame)
             throw Raised(u"属性「*」はマクロのみ有効です"_s);
-        hArg.merge(*frame);
+        refill.merge(*frame);
     }
     for (const auto& [name, macroArgument, source] : attributes_) {
         if (macroArgument && !frame)
             throw Raised(u"属性「%」はマクロのみ有効です"_s);
-        if (macroArgument && frame->get(*macroArgument).toBoolean())
-            hArg.set(name, frame->get(*macroArgument));
+        if (const Value* argument = macroArgument ? frame->find(*macroArgument) : nullptr;
+            argument && argument->toBoolean())
+            refill.set(name, *argument);
         else if (const auto* text = std::get_if<Value>(&source))
-            hArg.set(name, *text);
+            refill.set(name, *text);
         else if (const auto* expression = std::get_if<Expression>(&source))
-            hArg.set(name, expression->evaluate(variables));
+            refill.set(name, expression->evaluate(variables));
     }
-    return (*handler_)(hArg);
 }
 
 } // namespace kv

@@ -32,12 +32,19 @@ private:
         std::variant<std::monostate, Value, Expression> source;
     };
 
+    void fill(Table& hArg, const Variables& variables, const Table* frame) const;
+
     QString name_;
+    Value nameValue_;
     const TagHandler* handler_;
     AnalyzeTagArg written_;
     std::vector<Attribute> attributes_;
     std::optional<Expression> cond_;
     bool condHasAmpersand_ = false;
+    // The attribute table of the last run, to be filled anew by the next; a tag in a loop thus
+    // finds nearly all of it as it was. A run within a run of the same tag makes its own.
+    mutable Table hArg_;
+    mutable bool hArgInUse_ = false;
 };
 
 } // namespace kv

@@ -97,7 +97,9 @@ Value castThroughText(const Value& value) {
 Value Variables::getVal(const VariableName& name) const {
     if (name.fault != VariableName::Fault::None)
         failName(name, kReading);
-    const Value* stored = table(name.scope).find(name.name);
+    const Value* stored = table(name.scope).find(name.name, name.slot);
+    if (stored && !name.asText && !stored->isText() && stored->type() != Value::Type::Function)
+        return *stored;
     Value value = stored ? *stored : nullptr;
     if (value.type() == Value::Type::Function)
         value = (*value.asFunction())();
@@ -151,9 +153,10 @@ void Variables::store(const VariableName& name, Value value) {
     if (name.fault != VariableName::Fault::None)
         failName(name, kWriting);
     Table& scope = table(name.scope);
-    if (name.name.front() == u'c' && name.name.startsWith(u"const.") && scope.has(name.name))
+    if (name.name.front() == u'c' && name.name.startsWith(u"const.") &&
+        scope.find(name.name, name.slot))
         throw Raised(u"%1 変数【%2】は書き換え不可です"_s.arg(kWriting, name.name));
-    scope.set(name.name, std::move(value));
+    scope.set(name.name, std::move(value), name.slot);
     for (const auto& [triggered, trigger] : hValTrg[int(name.scope)])
         if (triggered == name.name)
             trigger(scope, name.name);

@@ -23,6 +23,8 @@ struct VariableName {
     Scope scope = Scope::Tmp;
     bool asText = false;
     Fault fault = Fault::Empty;
+    // Where the variable stood in its scope when last used; only ever a guess.
+    mutable int slot = -1;
 };
 
 // Fails for a text beyond any use, which a script that doubles one in a loop soon has.

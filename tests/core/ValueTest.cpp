@@ -124,6 +124,49 @@ TEST(Table, KeepsOrderAndFindsEntriesAsItGrowsAndShrinks) {
     EXPECT_EQ(keys.join(u','), u"95,96,97,98,99"_s);
 }
 
+TEST(Table, ARefillEndsAsIfSetAfreshAndKeepsWhatIsUnchanged) {
+    const auto keysOf = [](const Table& table) {
+        QStringList keys;
+        for (const auto& [key, value] : table)
+            keys += key + u'=' + value.toString();
+        return keys.join(u',');
+    };
+    const QString shared = u"kept"_s + QString::number(1);
+    const struct {
+        std::vector<std::pair<QString, Value>> entries;
+        QString result;
+    } refills[] = {
+        {{{u"a"_s, shared}, {u"b"_s, 1}}, u"a=kept1,b=1"_s},
+        {{{u"a"_s, shared}, {u"b"_s, 2}}, u"a=kept1,b=2"_s},
+        {{{u"b"_s, 3}, {u"a"_s, shared}, {u"b"_s, 4}}, u"b=4,a=kept1"_s},
+        {{{u"b"_s, 5}}, u"b=5"_s},
+        {{}, u""_s},
+    };
+    Table table;
+    for (const auto& [entries, result] : refills) {
+        table.set(u"left by a handler", true);
+        table.className = u"Left"_s;
+        {
+            Table::Refill refill(table);
+            for (const auto& [key, value] : entries)
+                refill.set(key, value);
+        }
+        EXPECT_EQ(keysOf(table), result);
+        EXPECT_TRUE(table.className.isEmpty());
+        EXPECT_FALSE(table.has(u"left by a handler"));
+    }
+    // A text that comes again is not copied again, and a large table keeps finding its keys.
+    Table large;
+    for (int round = 0; round < 2; ++round) {
+        Table::Refill refill(large);
+        for (int i = 0; i < 20; ++i)
+            refill.set(QString::number(i), i == 7 ? Value(shared) : Value(i * round));
+    }
+    EXPECT_EQ(large.find(u"7")->asText()->constData(), shared.constData());
+    EXPECT_EQ(large.get(u"19"), Value(19));
+    EXPECT_EQ(large.size(), 20u);
+}
+
 TEST(Table, CloneIsDeepKeepsSharingAndDropsFunctions) {
     const Value inner = Table{{u"n", 1}};
     const Table copy =
