@@ -35,10 +35,26 @@ void DesktopWindow::setListener(WindowListener* listener) {
     keyboard_.forgetAll();
     listener_ = listener;
     frame_ = nullptr;
+    storeHoldsFrame_ = false;
+    held_ = {};
 }
 
 void DesktopWindow::present(const QImage& frame, const QRegion& changed) {
+    if (!lent_.isNull()) {
+        store_.endPaint();
+        const bool wasLent = &frame == &lent_;
+        lent_ = {};
+        if (wasLent) {
+            store_.flush(changed);
+            storeHoldsFrame_ = true;
+            frame_ = nullptr;
+            held_ = {};
+            return;
+        }
+    }
     frame_ = &frame;
+    storeHoldsFrame_ = false;
+    held_ = {};
     if (!surface_.isVisible()) {
         if (sized_)
             appear();
@@ -56,6 +72,27 @@ void DesktopWindow::present(const QImage& frame, const QRegion& changed) {
     paint(changed.boundingRect() == frame.rect() && changed.rectCount() == 1
               ? QRect({}, surface_.size())
               : region);
+}
+
+QImage* DesktopWindow::lend(QSize size, QRegion& due) {
+    if (!surface_.isExposed() || size != stageSize_ || surface_.size() != size ||
+        surface_.devicePixelRatio() != 1)
+        return nullptr;
+    if (store_.size() != size) {
+        store_.resize(size);
+        storeHoldsFrame_ = false;
+    }
+    if (storePicture().size() != size)
+        return nullptr;
+    if (!storeHoldsFrame_)
+        due = QRect({}, size);
+    store_.beginPaint(due);
+    lent_ = storePicture();
+    if (lent_.size() == size)
+        return &lent_;
+    lent_ = {};
+    store_.endPaint();
+    return nullptr;
 }
 
 void DesktopWindow::resize(QSize size) {
@@ -271,9 +308,18 @@ void DesktopWindow::applyCursor() {
 }
 
 void DesktopWindow::paint(const QRegion& region) {
-    if (!frame_ || !surface_.isExposed())
+    if (!surface_.isExposed())
         return;
     const QRect all({}, surface_.size());
+    if (storeHoldsFrame_) {
+        if (store_.size() == all.size())
+            return store_.flush(region & all);
+        held_ = storePicture().copy();
+        frame_ = &held_;
+        storeHoldsFrame_ = false;
+    }
+    if (!frame_)
+        return;
     QRegion due = region & all;
     if (store_.size() != all.size()) {
         store_.resize(all.size());
@@ -294,6 +340,18 @@ void DesktopWindow::paint(const QRegion& region) {
     }
     store_.endPaint();
     store_.flush(due);
+}
+
+// The backing store's pixels as a frame of the stage: the window is opaque, and a store that keeps
+// room for alpha shows them as they are. Null if it keeps them in any other way.
+QImage DesktopWindow::storePicture() {
+    auto* image = dynamic_cast<QImage*>(store_.paintDevice());
+    if (!image || image->devicePixelRatio() != 1 ||
+        (image->format() != QImage::Format_RGB32 &&
+         image->format() != QImage::Format_ARGB32_Premultiplied))
+        return {};
+    return QImage(image->bits(), image->width(), image->height(), image->bytesPerLine(),
+                  QImage::Format_RGB32);
 }
 
 QTransform DesktopWindow::stageToWindow() const {
