@@ -10,6 +10,9 @@
 namespace kv {
 namespace {
 
+// A wipe repaints in so many bands of rows, each as wide as what changed in it.
+constexpr int kBands = 8;
+
 [[gnu::always_inline]] inline void mixSome(QRgb* out, const QRgb* from, const QRgb* to,
                                            const MixWeight* weights, int count) {
     PixelLanes mixed{}, other{}, shares{};
@@ -61,14 +64,22 @@ QImage& TransitionView::prepared(QImage& picture) {
 }
 
 void TransitionView::showFade(double fraction) {
+    const auto fade = std::uint8_t(qRound(std::clamp(fraction, 0.0, 1.0) * 255));
+    if (std::exchange(fade_, fade) == fade && !wipe_)
+        return;
     wipe_.reset();
-    fade_ = std::uint8_t(qRound(std::clamp(fraction, 0.0, 1.0) * 255));
     invalidate();
 }
 
 void TransitionView::showWipe(std::shared_ptr<const Wipe> wipe) {
-    wipe_ = std::move(wipe);
-    invalidate();
+    if (wipe != wipe_) {
+        wipe_ = std::move(wipe);
+        return invalidate();
+    }
+    // Most of a wipe stands still from one frame to the next, and so does most of the screen.
+    const int bandHeight = (size_.height() + kBands - 1) / kBands;
+    for (int top = 0; top < size_.height(); top += bandHeight)
+        invalidatePixels(wipe_->lastChange(top, std::min(top + bandHeight, size_.height())));
 }
 
 void TransitionView::paintContent(QPainter& painter) const {
@@ -76,14 +87,15 @@ void TransitionView::paintContent(QPainter& painter) const {
     if (painter.hasClipping())
         area &= painter.clipBoundingRect().toAlignedRect();
 
-    std::vector<MixWeight> weights(std::size_t(size_.width()), mixWeightOf(fade_));
+    weights_.assign(std::size_t(size_.width()), mixWeightOf(fade_));
+    MixWeight* const weights = weights_.data();
     const auto mixInto = [&](QImage& target, QPoint origin) {
         for (int y = area.top(); y <= area.bottom(); ++y) {
             if (wipe_)
-                wipe_->weights(y, weights.data());
+                wipe_->weights(y, weights, area.left(), area.right() + 1);
             const QPoint start(area.left(), y);
             mixRow(reinterpret_cast<QRgb*>(target.scanLine(y - origin.y())) + (start - origin).x(),
-                   pixelAt(before_, start), pixelAt(after_, start), weights.data() + start.x(),
+                   pixelAt(before_, start), pixelAt(after_, start), weights + start.x(),
                    area.width());
         }
     };

@@ -4,6 +4,9 @@
 // while it is painted, so each frame reads both pictures once and writes the screen once.
 
 #include "runtime/display/DisplayObject.h"
+#include "runtime/display/PixelLanes.h"
+
+#include <vector>
 
 namespace kv {
 
@@ -20,7 +23,7 @@ public:
 
     // `fraction` of the second picture, everywhere.
     void showFade(double fraction);
-    // The wipe as it stands; call again whenever it has advanced.
+    // The wipe as it stands; call again after each advance, which repaints only what it changed.
     void showWipe(std::shared_ptr<const Wipe> wipe);
 
 protected:
@@ -36,6 +39,7 @@ private:
     QImage after_;
     std::shared_ptr<const Wipe> wipe_;
     std::uint8_t fade_ = 0;
+    mutable std::vector<MixWeight> weights_; // of a row, kept from one paint to the next
 };
 
 } // namespace kv

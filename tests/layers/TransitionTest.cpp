@@ -60,19 +60,33 @@ struct Transitions : LayersFixture {
     }
 };
 
+// Grey from the top left corner to the bottom right, so that each frame changes a diagonal band.
+QImage slope(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    const int longest = size.width() + size.height() * 4 - 5;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, 0xFF000000 | (x + y * 4) * 255 / longest * 0x010101);
+    }
+    return image;
+}
+
 TEST_F(Transitions, WipeAsTheStepsWould) {
-    // An odd width, so that rows end within a vector.
-    const QSize size(facts.stageW = 67, facts.stageH = 21);
+    // An odd width, so that rows end within a vector and after the last stretch of 64.
+    const QSize size(facts.stageW = 199, facts.stageH = 21);
     stage->setSize(size);
     trans.resizeCache();
     addPicture(u"before"_s, noise(size, 1));
     addPicture(u"after"_s, noise(size, 2));
 
-    const std::tuple<bool, double, int> cases[] = {
-        {false, 0.04, 0}, {false, 0, 0}, {false, 1, 0}, {false, 0.2, 300}, {true, 0, 0}};
-    for (const auto& [light, vague, delay] : cases) {
-        QImage rule = noise(size, 3, !light);
-        QPainter(&rule).fillRect(0, 0, size.width(), 5, Qt::gray);
+    const std::tuple<bool, double, int, bool> cases[] = {
+        {false, 0.04, 0, false},  {false, 0, 0, false}, {false, 1, 0, false},
+        {false, 0.2, 300, false}, {true, 0, 0, false},  {false, 0.04, 0, true},
+        {true, 0, 0, true},       {false, 0.2, 0, true}};
+    for (const auto& [light, vague, delay, smooth] : cases) {
+        QImage rule = smooth ? slope(size) : noise(size, 3, !light);
+        if (!smooth)
+            QPainter(&rule).fillRect(0, 0, size.width(), 5, Qt::gray);
         addPicture(u"rule"_s, rule);
         run("lay layer=a fn=before; lay layer=a page=back fn=after");
         run(qPrintable(u"trans time=1000 rule=rule light=%1 vague=%2 delay=%3"_s.arg(
@@ -95,7 +109,7 @@ TEST_F(Transitions, WipeAsTheStepsWould) {
             false, std::numeric_limits<int>::min());
         host.advance(1500);
         EXPECT_GT(frames, 25);
-        EXPECT_LE(largest, 2) << "light " << light << " vague " << vague;
+        EXPECT_LE(largest, 2) << "light " << light << " vague " << vague << " smooth " << smooth;
         EXPECT_EQ(window.picture().convertToFormat(QImage::Format_RGB32), noise(size, 2));
     }
 }
