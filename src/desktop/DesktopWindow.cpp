@@ -40,11 +40,9 @@ void DesktopWindow::setListener(WindowListener* listener) {
 }
 
 void DesktopWindow::present(const QImage& frame, const QRegion& changed) {
-    if (!lent_.isNull()) {
+    if (std::exchange(lent_, false)) {
         store_.endPaint();
-        const bool wasLent = &frame == &lent_;
-        lent_ = {};
-        if (wasLent) {
+        if (&frame == &picture_) {
             store_.flush(changed);
             storeHoldsFrame_ = true;
             frame_ = nullptr;
@@ -87,10 +85,10 @@ QImage* DesktopWindow::lend(QSize size, QRegion& due) {
     if (!storeHoldsFrame_)
         due = QRect({}, size);
     store_.beginPaint(due);
-    lent_ = storePicture();
-    if (lent_.size() == size)
-        return &lent_;
-    lent_ = {};
+    if (storePicture().size() == size) {
+        lent_ = true;
+        return &picture_;
+    }
     store_.endPaint();
     return nullptr;
 }
@@ -343,15 +341,20 @@ void DesktopWindow::paint(const QRegion& region) {
 }
 
 // The backing store's pixels as a frame of the stage: the window is opaque, and a store that keeps
-// room for alpha shows them as they are. Null if it keeps them in any other way.
-QImage DesktopWindow::storePicture() {
+// room for alpha shows them as they are. Null if it keeps them in any other way. The same picture
+// serves from frame to frame, and so does the paint engine that Qt makes for it.
+const QImage& DesktopWindow::storePicture() {
     auto* image = dynamic_cast<QImage*>(store_.paintDevice());
     if (!image || image->devicePixelRatio() != 1 ||
         (image->format() != QImage::Format_RGB32 &&
-         image->format() != QImage::Format_ARGB32_Premultiplied))
-        return {};
-    return QImage(image->bits(), image->width(), image->height(), image->bytesPerLine(),
-                  QImage::Format_RGB32);
+         image->format() != QImage::Format_ARGB32_Premultiplied)) {
+        picture_ = {};
+    } else if (picture_.constBits() != image->constBits() || picture_.size() != image->size() ||
+               picture_.bytesPerLine() != image->bytesPerLine()) {
+        picture_ = QImage(image->bits(), image->width(), image->height(), image->bytesPerLine(),
+                          QImage::Format_RGB32);
+    }
+    return picture_;
 }
 
 QTransform DesktopWindow::stageToWindow() const {

@@ -62,7 +62,7 @@ private:
     void applyGeometry();
     void applyCursor();
     void paint(const QRegion& region);
-    QImage storePicture();
+    const QImage& storePicture();
     QTransform stageToWindow() const;
     QPointF toStage(QPointF position) const { return stageToWindow().inverted().map(position); }
 
@@ -73,7 +73,8 @@ private:
     const QImage* frame_ = nullptr;
     bool storeHoldsFrame_ = false;
     QImage held_;
-    QImage lent_;
+    QImage picture_; // of the store's pixels
+    bool lent_ = false;
     Keyboard keyboard_;
 
     QSize stageSize_{800, 600};
