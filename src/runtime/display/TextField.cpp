@@ -29,6 +29,29 @@ QString shownPart(const QString& text) {
     return text.left(kLongestRunShown).replace(u'\t', u"    "_s);
 }
 
+// Text that reads from right to left, or says which way it reads, is laid out by the painter.
+bool readsLeftToRight(const QString& text) {
+    return std::ranges::none_of(text, [](QChar c) {
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return true;
+        default:
+            return false;
+        }
+    });
+}
+
 } // namespace
 
 TextField::TextField(Style style) : style_(std::move(style)) {
@@ -123,19 +146,41 @@ void TextField::paintContent(QPainter& painter) const {
         painter.drawRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5));
     }
     painter.setFont(*font_);
-    const QFontMetricsF metrics(*font_);
     for (std::size_t i = 0; i < lines_.size() && lineTop(i) < seen.bottom(); ++i) {
         if (lineTop(i) + lineHeight_ < seen.top())
             continue;
         QPointF pen(kGutter, lineTop(i) + ascent_);
         for (const Run& run : lines_[i]) {
-            const QString text = shownPart(run.text);
+            const Shaped& shaped = shape(run);
             painter.setPen(run.color);
-            painter.drawText(pen, text);
-            pen.rx() += metrics.horizontalAdvance(text);
+            if (shaped.layout)
+                shaped.layout->draw(&painter, pen - QPointF(0, shaped.ascent));
+            else
+                painter.drawText(pen, shownPart(run.text));
+            pen.rx() += shaped.advance;
         }
     }
     painter.restore();
+}
+
+// The glyphs come out exactly as the painter's own layout of the text would place them.
+const TextField::Shaped& TextField::shape(const Run& run) const {
+    if (run.shaped)
+        return *run.shaped;
+    Shaped& shaped = run.shaped.emplace();
+    const QString text = shownPart(run.text);
+    shaped.advance = QFontMetricsF(*font_).horizontalAdvance(text);
+    if (!readsLeftToRight(text))
+        return shaped;
+    shaped.layout = std::make_shared<QTextLayout>(text, *font_);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    shaped.layout->setTextOption(option);
+    shaped.layout->beginLayout();
+    const QTextLine line = shaped.layout->createLine();
+    shaped.layout->endLayout();
+    shaped.ascent = line.ascent();
+    return shaped;
 }
 
 } // namespace kv

@@ -3,6 +3,7 @@
 #include "runtime/display/DisplayObject.h"
 
 #include <QFont>
+#include <QTextLayout>
 
 namespace kv {
 
@@ -31,15 +32,23 @@ protected:
     void paintContent(QPainter& painter) const override;
 
 private:
+    // A run as shaped for drawing, which stays the same from one repaint to the next.
+    struct Shaped {
+        std::shared_ptr<QTextLayout> layout; // null where only the painter's own will do
+        double ascent = 0;
+        double advance = 0;
+    };
     struct Run {
         QString text;
         QColor color;
+        mutable std::optional<Shaped> shaped; // once it has been drawn
     };
     using Line = std::vector<Run>;
 
     void append(const QString& text, QColor color);
     void measure() const;
     double lineTop(std::size_t line) const;
+    const Shaped& shape(const Run& run) const;
 
     Style style_;
     std::vector<Line> lines_{1};
