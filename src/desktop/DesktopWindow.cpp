@@ -73,6 +73,11 @@ void DesktopWindow::present(const QImage& frame, const QRegion& changed) {
 }
 
 QImage* DesktopWindow::lend(QSize size, QRegion& due) {
+    // A frame that failed half way was never presented, and what it left is no frame at all.
+    if (std::exchange(lent_, false)) {
+        store_.endPaint();
+        storeHoldsFrame_ = false;
+    }
     if (!surface_.isExposed() || size != stageSize_ || surface_.size() != size ||
         surface_.devicePixelRatio() != 1)
         return nullptr;
