@@ -5,7 +5,12 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace kv {
 namespace {
@@ -33,6 +38,25 @@ KV_ALSO_FOR_AVX2 void mixRow(QRgb* out, const QRgb* from, const QRgb* to, const 
         mixSome(out + x, from + x, to + x, weights + x, 1);
 }
 
+// Each frame reads both pictures whole, and with pages of 4 KiB a good part of that goes into
+// finding where they lie. Huge pages, where the system lends them, cut it down.
+QImage onHugePages(QSize size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    const std::size_t bytesPerLine = std::size_t(std::max(size.width(), 0)) * sizeof(QRgb);
+    const std::size_t bytes = bytesPerLine * std::size_t(std::max(size.height(), 0));
+    if (bytes < kHugePage)
+        return QImage(size, QImage::Format_RGB32);
+    const std::size_t whole = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    if (void* pixels = std::aligned_alloc(kHugePage, whole)) {
+        madvise(pixels, whole, MADV_HUGEPAGE);
+        return QImage(static_cast<uchar*>(pixels), size.width(), size.height(),
+                      qsizetype(bytesPerLine), QImage::Format_RGB32, std::free, pixels);
+    }
+#endif
+    return QImage(size, QImage::Format_RGB32);
+}
+
 const QRgb* pixelAt(const QImage& image, QPoint point) {
     return reinterpret_cast<const QRgb*>(image.constScanLine(point.y())) + point.x();
 }
@@ -58,7 +82,7 @@ void TransitionView::resize(QSize size) {
 
 QImage& TransitionView::prepared(QImage& picture) {
     if (picture.isNull())
-        picture = QImage(size_, QImage::Format_RGB32);
+        picture = onHugePages(size_);
     invalidate();
     return picture;
 }
