@@ -176,6 +176,7 @@ const TextField::Shaped& TextField::shape(const Run& run) const {
     QTextOption option;
     option.setTextDirection(Qt::LeftToRight);
     shaped.layout->setTextOption(option);
+    shaped.layout->setCacheEnabled(true);
     shaped.layout->beginLayout();
     const QTextLine line = shaped.layout->createLine();
     shaped.layout->endLayout();
