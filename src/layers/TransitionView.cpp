@@ -17,6 +17,8 @@ namespace {
 
 // A wipe repaints in so many bands of rows, each as wide as what changed in it.
 constexpr int kBands = 8;
+// Pictures are compared in stretches of so many pixels.
+constexpr int kStretch = 64;
 
 [[gnu::always_inline]] inline void mixSome(QRgb* out, const QRgb* from, const QRgb* to,
                                            const MixWeight* weights, int count) {
@@ -77,22 +79,65 @@ void TransitionView::resize(QSize size) {
     size_ = size;
     before_ = after_ = {};
     wipe_.reset();
+    differences_.reset();
     invalidate();
 }
 
 QImage& TransitionView::prepared(QImage& picture) {
     if (picture.isNull())
         picture = onHugePages(size_);
+    differences_.reset();
     invalidate();
     return picture;
 }
 
 void TransitionView::showFade(double fraction) {
     const auto fade = std::uint8_t(qRound(std::clamp(fraction, 0.0, 1.0) * 255));
-    if (std::exchange(fade_, fade) == fade && !wipe_)
+    const bool wasFading = !wipe_;
+    if (std::exchange(fade_, fade) == fade && wasFading)
         return;
     wipe_.reset();
-    invalidate();
+    if (!wasFading)
+        return invalidate();
+    // Where the two pictures agree, every step of a fade shows the same.
+    if (!differences_)
+        differences_ = differences();
+    for (const QRect part : *differences_)
+        invalidatePixels(part);
+}
+
+// In bands of rows, each as wide as the stretches in which the two pictures differ.
+std::vector<QRect> TransitionView::differences() const {
+    std::vector<QRect> parts;
+    const QRect content = contentBounds().toRect();
+    const int width = content.width();
+    const auto differ = [&](int y, int x, int count) {
+        return std::memcmp(pixelAt(before_, {x, y}), pixelAt(after_, {x, y}),
+                           std::size_t(count) * sizeof(QRgb)) != 0;
+    };
+    const int bandHeight = (content.height() + kBands - 1) / kBands;
+    for (int top = 0; top < content.height(); top += bandHeight) {
+        const int bottom = std::min(top + bandHeight, content.height());
+        int left = width, right = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < left; x += kStretch) {
+                if (differ(y, x, std::min(kStretch, width - x))) {
+                    left = x;
+                    break;
+                }
+            }
+            for (int end = width; end > std::max(right, left); end -= kStretch) {
+                const int start = std::max(end - kStretch, 0);
+                if (differ(y, start, end - start)) {
+                    right = end;
+                    break;
+                }
+            }
+        }
+        if (left < right)
+            parts.emplace_back(left, top, right - left, bottom - top);
+    }
+    return parts;
 }
 
 void TransitionView::showWipe(std::shared_ptr<const Wipe> wipe) {

@@ -6,6 +6,7 @@
 #include "runtime/display/DisplayObject.h"
 #include "runtime/display/PixelLanes.h"
 
+#include <optional>
 #include <vector>
 
 namespace kv {
@@ -21,7 +22,8 @@ public:
     QImage& before() { return prepared(before_); }
     QImage& after() { return prepared(after_); }
 
-    // `fraction` of the second picture, everywhere.
+    // `fraction` of the second picture, everywhere. Each step repaints only where the pictures
+    // differ.
     void showFade(double fraction);
     // The wipe as it stands; call again after each advance, which repaints only what it changed.
     void showWipe(std::shared_ptr<const Wipe> wipe);
@@ -33,13 +35,15 @@ protected:
 
 private:
     QImage& prepared(QImage& picture);
+    std::vector<QRect> differences() const;
 
     QSize size_;
     QImage before_;
     QImage after_;
     std::shared_ptr<const Wipe> wipe_;
     std::uint8_t fade_ = 0;
-    mutable std::vector<MixWeight> weights_; // of a row, kept from one paint to the next
+    mutable std::vector<MixWeight> weights_;        // of a row, kept from one paint to the next
+    std::optional<std::vector<QRect>> differences_; // until the pictures are drawn into again
 };
 
 } // namespace kv

@@ -1,4 +1,5 @@
 #include "layers/LayersFixture.h"
+#include "runtime/display/Compositor.h"
 #include "support/MovieWriter.h"
 
 #include <random>
@@ -126,6 +127,29 @@ TEST_F(Transitions, CrossfadeTheTargetsOnlyAndThenSleep) {
     host.advance(600);
     EXPECT_EQ((std::array{shown(5, 5), shown(100, 100)}), (std::array{kGreen, kBlue}));
     EXPECT_TRUE(host.isAsleep());
+}
+
+TEST_F(Transitions, CrossfadeRepaintsOnlyWhereThePicturesDiffer) {
+    // A blue page over one half of the stage, and a crossfade from red to blue beneath it.
+    const std::pair<int, QPoint> cases[] = {{100, {150, 50}}, {-100, {50, 50}}};
+    run("add_lay layer=b class=grp");
+    for (const auto& [left, still] : cases) {
+        run(qPrintable(
+            u"lay layer=a fn=red; lay layer=a page=back fn=blue;"
+            "lay layer=b fn=blue visible=true left=%1; trans layer=a time=1000"_s.arg(left)));
+        for (int frame = 0; frame < 10; ++frame) {
+            host.frames();
+            QImage whole(stage->size(), QImage::Format_RGB32);
+            whole.fill(Qt::black);
+            drawObject(whole, *stage);
+            ASSERT_EQ(window.picture(), whole) << "left " << left << " frame " << frame;
+            if (frame > 0) {
+                EXPECT_FALSE(window.lastChanged.contains(still)) << "left " << left;
+            }
+        }
+        host.advance(1000);
+        EXPECT_EQ((std::array{shown(5, 5), shown(195, 5)}), (std::array{kBlue, kBlue}));
+    }
 }
 
 TEST_F(Transitions, StartFromWhatTheScreenShows) {
