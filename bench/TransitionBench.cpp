@@ -37,6 +37,9 @@ KV_BENCH(transition) {
         const auto [frame, copying] = timeBoth(
             [&] {
                 step();
+                // A transition that stands still repaints nothing, and a wipe mostly repaints a
+                // band: this is the whole frame, as the first one is.
+                stage->invalidateAll();
                 host.frames();
             },
             [&] {

@@ -35,10 +35,24 @@ void DesktopWindow::setListener(WindowListener* listener) {
     keyboard_.forgetAll();
     listener_ = listener;
     frame_ = nullptr;
+    storeHoldsFrame_ = false;
+    held_ = {};
 }
 
 void DesktopWindow::present(const QImage& frame, const QRegion& changed) {
+    if (std::exchange(lent_, false)) {
+        store_.endPaint();
+        if (&frame == &picture_) {
+            store_.flush(changed);
+            storeHoldsFrame_ = true;
+            frame_ = nullptr;
+            held_ = {};
+            return;
+        }
+    }
     frame_ = &frame;
+    storeHoldsFrame_ = false;
+    held_ = {};
     if (!surface_.isVisible()) {
         if (sized_)
             appear();
@@ -56,6 +70,32 @@ void DesktopWindow::present(const QImage& frame, const QRegion& changed) {
     paint(changed.boundingRect() == frame.rect() && changed.rectCount() == 1
               ? QRect({}, surface_.size())
               : region);
+}
+
+QImage* DesktopWindow::lend(QSize size, QRegion& due) {
+    // A frame that failed half way was never presented, and what it left is no frame at all.
+    if (std::exchange(lent_, false)) {
+        store_.endPaint();
+        storeHoldsFrame_ = false;
+    }
+    if (!surface_.isExposed() || size != stageSize_ || surface_.size() != size ||
+        surface_.devicePixelRatio() != 1)
+        return nullptr;
+    if (store_.size() != size) {
+        store_.resize(size);
+        storeHoldsFrame_ = false;
+    }
+    if (storePicture().size() != size)
+        return nullptr;
+    if (!storeHoldsFrame_)
+        due = QRect({}, size);
+    store_.beginPaint(due);
+    if (storePicture().size() == size) {
+        lent_ = true;
+        return &picture_;
+    }
+    store_.endPaint();
+    return nullptr;
 }
 
 void DesktopWindow::resize(QSize size) {
@@ -271,9 +311,18 @@ void DesktopWindow::applyCursor() {
 }
 
 void DesktopWindow::paint(const QRegion& region) {
-    if (!frame_ || !surface_.isExposed())
+    if (!surface_.isExposed())
         return;
     const QRect all({}, surface_.size());
+    if (storeHoldsFrame_) {
+        if (store_.size() == all.size())
+            return store_.flush(region & all);
+        held_ = storePicture().copy();
+        frame_ = &held_;
+        storeHoldsFrame_ = false;
+    }
+    if (!frame_)
+        return;
     QRegion due = region & all;
     if (store_.size() != all.size()) {
         store_.resize(all.size());
@@ -294,6 +343,23 @@ void DesktopWindow::paint(const QRegion& region) {
     }
     store_.endPaint();
     store_.flush(due);
+}
+
+// The backing store's pixels as a frame of the stage: the window is opaque, and a store that keeps
+// room for alpha shows them as they are. Null if it keeps them in any other way. The same picture
+// serves from frame to frame, and so does the paint engine that Qt makes for it.
+const QImage& DesktopWindow::storePicture() {
+    auto* image = dynamic_cast<QImage*>(store_.paintDevice());
+    if (!image || image->devicePixelRatio() != 1 ||
+        (image->format() != QImage::Format_RGB32 &&
+         image->format() != QImage::Format_ARGB32_Premultiplied)) {
+        picture_ = {};
+    } else if (picture_.constBits() != image->constBits() || picture_.size() != image->size() ||
+               picture_.bytesPerLine() != image->bytesPerLine()) {
+        picture_ = QImage(image->bits(), image->width(), image->height(), image->bytesPerLine(),
+                          QImage::Format_RGB32);
+    }
+    return picture_;
 }
 
 QTransform DesktopWindow::stageToWindow() const {

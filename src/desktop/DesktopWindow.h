@@ -1,8 +1,9 @@
 #pragma once
 
 // The real window. It has the size of the stage; where it is larger (full screen, a tiling window
-// manager) the stage is scaled to fit between black bars. Pixels reach it by a plain copy of what
-// changed, with no OpenGL in between.
+// manager) the stage is scaled to fit between black bars. Pixels reach it with no OpenGL in
+// between: where the stage maps onto it pixel for pixel, the stage is composed straight into its
+// backing store, and elsewhere what changed is copied there.
 
 #include "desktop/Keyboard.h"
 
@@ -24,6 +25,7 @@ public:
 
     void setListener(WindowListener* listener) override;
     void present(const QImage& frame, const QRegion& changed) override;
+    QImage* lend(QSize size, QRegion& due) override;
     QSize size() const override { return stageSize_; }
     void resize(QSize size) override;
     QPoint position() const override { return position_; }
@@ -60,12 +62,19 @@ private:
     void applyGeometry();
     void applyCursor();
     void paint(const QRegion& region);
+    const QImage& storePicture();
     QTransform stageToWindow() const;
     QPointF toStage(QPointF position) const { return stageToWindow().inverted().map(position); }
 
     std::function<void()> onClosed_;
     WindowListener* listener_ = nullptr;
+    // What the window shows: the stage's frame or, while `storeHoldsFrame_`, the picture in the
+    // backing store. A copy of that is held while the store is resized, which loses its pixels.
     const QImage* frame_ = nullptr;
+    bool storeHoldsFrame_ = false;
+    QImage held_;
+    QImage picture_; // of the store's pixels
+    bool lent_ = false;
     Keyboard keyboard_;
 
     QSize stageSize_{800, 600};

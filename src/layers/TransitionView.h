@@ -4,6 +4,10 @@
 // while it is painted, so each frame reads both pictures once and writes the screen once.
 
 #include "runtime/display/DisplayObject.h"
+#include "runtime/display/PixelLanes.h"
+
+#include <optional>
+#include <vector>
 
 namespace kv {
 
@@ -18,9 +22,10 @@ public:
     QImage& before() { return prepared(before_); }
     QImage& after() { return prepared(after_); }
 
-    // `fraction` of the second picture, everywhere.
+    // `fraction` of the second picture, everywhere. Each step repaints only where the pictures
+    // differ.
     void showFade(double fraction);
-    // The wipe as it stands; call again whenever it has advanced.
+    // The wipe as it stands; call again after each advance, which repaints only what it changed.
     void showWipe(std::shared_ptr<const Wipe> wipe);
 
 protected:
@@ -30,12 +35,15 @@ protected:
 
 private:
     QImage& prepared(QImage& picture);
+    std::vector<QRect> differences() const;
 
     QSize size_;
     QImage before_;
     QImage after_;
     std::shared_ptr<const Wipe> wipe_;
     std::uint8_t fade_ = 0;
+    mutable std::vector<MixWeight> weights_;        // of a row, kept from one paint to the next
+    std::optional<std::vector<QRect>> differences_; // until the pictures are drawn into again
 };
 
 } // namespace kv

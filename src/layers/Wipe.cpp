@@ -47,9 +47,38 @@ void Wipe::advanceTo(double fraction) {
         std::fill_n(coverage_.begin(), levelOf(progress), kTop);
     else
         advanceSoftEdge(progress);
-    std::ranges::transform(coverage_, weights_.begin(), mixWeightOf);
+    int changes = 0;
+    for (int level = 0; level < kLevels; ++level) {
+        const MixWeight weight = mixWeightOf(coverage_[level]);
+        changes += std::exchange(weights_[level], weight) != weight;
+        changesUpTo_[level] = changes;
+    }
     for (int level = 1; level < kLevels; ++level)
         plateau_[level] = plateau_[level - 1] + (weights_[level] != weights_[level - 1]);
+}
+
+QRect Wipe::lastChange(int top, int bottom) const {
+    const int width = levels_.width();
+    const int spansPerRow = width / kSpanLength;
+    const bool anyChange = changesUpTo_.back() > 0;
+    int left = width, right = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, levels_.height()) && anyChange; ++y) {
+        const Span* row = spans_.data() + y * spansPerRow;
+        for (int i = 0; i < spansPerRow; ++i) {
+            const Span span = row[i];
+            const int below = span.least > 0 ? changesUpTo_[span.least - 1] : 0;
+            if (changesUpTo_[span.greatest] > below) {
+                left = std::min(left, i * kSpanLength);
+                right = std::max(right, (i + 1) * kSpanLength);
+            }
+        }
+        // What is left of a row after its last whole stretch is taken as changed.
+        if (spansPerRow * kSpanLength < width) {
+            left = std::min(left, spansPerRow * kSpanLength);
+            right = width;
+        }
+    }
+    return left < right ? QRect(left, top, right - left, bottom - top) : QRect();
 }
 
 void Wipe::advanceSoftEdge(double progress) {
@@ -64,7 +93,7 @@ void Wipe::advanceSoftEdge(double progress) {
     }
 }
 
-void Wipe::weights(int y, MixWeight* __restrict out) const {
+void Wipe::weights(int y, MixWeight* __restrict out, int left, int right) const {
     const std::uint8_t* row = levels_.constScanLine(y);
     const int width = levels_.width();
     const auto lookUp = [&](int start, int count) {
@@ -72,9 +101,10 @@ void Wipe::weights(int y, MixWeight* __restrict out) const {
         for (int x = start; x < start + count; ++x)
             out[x] = weights_[row[x]];
     };
-    const Span* span = spans_.data() + y * (width / kSpanLength);
-    int x = 0;
-    for (; x + kSpanLength <= width; x += kSpanLength, ++span) {
+    const int first = std::max(left, 0) / kSpanLength;
+    const Span* span = spans_.data() + y * (width / kSpanLength) + first;
+    int x = first * kSpanLength;
+    for (; x + kSpanLength <= width && x < right; x += kSpanLength, ++span) {
         if (plateau_[span->least] != plateau_[span->greatest]) {
             lookUp(x, kSpanLength);
             continue;
@@ -85,7 +115,8 @@ void Wipe::weights(int y, MixWeight* __restrict out) const {
         for (int i = 0; i < kSpanLength; ++i)
             (out + x)[i] = weight;
     }
-    lookUp(x, width - x);
+    if (x + kSpanLength > width)
+        lookUp(x, width - x);
 }
 
 } // namespace kv

@@ -27,8 +27,10 @@ public:
     // One frame, at this fraction of the time. A soft edge builds on the frames before it.
     void advanceTo(double fraction);
 
-    // How much of the new picture shows, for one whole row.
-    void weights(int y, MixWeight* out) const;
+    // How much of the new picture shows in row `y`, from `left` to `right` at least.
+    void weights(int y, MixWeight* out, int left, int right) const;
+    // Those pixels of rows `top` to `bottom` that the last advance changed, within this rectangle.
+    QRect lastChange(int top, int bottom) const;
 
 private:
     static constexpr int kLevels = 256;
@@ -49,6 +51,8 @@ private:
     std::array<std::uint8_t, kLevels> coverage_{};
     std::array<MixWeight, kLevels> weights_{};
     std::array<int, kLevels> plateau_{}; // the same for neighbouring levels of one weight
+    std::array<int, kLevels>
+        changesUpTo_{}; // how many levels, up to this one, the last advance changed
 };
 
 } // namespace kv

@@ -88,6 +88,9 @@ TEST_F(Compositing, PartialRepaintEqualsFullAfterRandomChanges) {
             [&] { sprite.addChild(objects[int(any(0, 8)) * 2 + 1]); },
         };
         changes[int(any(0, std::size(changes)))]();
+        // Now into the window's own picture, now into the stage's, and back.
+        if (step % 7 == 0)
+            window.lending = !window.lending;
         if (chance())
             continue;
 

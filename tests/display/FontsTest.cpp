@@ -62,13 +62,30 @@ TEST(Fonts, EmbeddedFontsLastWhileTheyAreKept) {
     EXPECT_EQ(familyDrawing(*fonts.font(request), u"A"_s), u"Noto Sans CJK JP");
 }
 
+QImage pictureOf(const DisplayObject& field) {
+    QImage picture(200, 60, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    drawObject(picture, field);
+    return picture;
+}
+
+TEST(TextField, ShapesOnceWhatThePainterWouldLayOutAtEachRepaint) {
+    // An invisible right-to-left mark leaves the text to the painter's own layout.
+    const QString texts[] = {u"{I} (fn:main line:3) from"_s, u"吾輩は猫、fi ffi\t😀 e\u0301"_s};
+    for (const QString& text : texts) {
+        TextField shaped({.fontFamily = u"_等幅,_typewriter"_s, .background = Qt::white});
+        TextField laidOut({.fontFamily = u"_等幅,_typewriter"_s, .background = Qt::white});
+        shaped.setText(text + u"\n"_s + text);
+        shaped.setAlpha(0.7);
+        laidOut.setText(text + u"\u200F\n"_s + text + u"\u200F"_s);
+        laidOut.setAlpha(0.7);
+        const QImage first = pictureOf(shaped);
+        EXPECT_EQ(first, pictureOf(laidOut)) << text.toStdString();
+        EXPECT_EQ(pictureOf(shaped), first) << text.toStdString();
+    }
+}
+
 TEST(TextField, MarkedTextLooksLikePlainTextOfThatColour) {
-    const auto pictureOf = [](const DisplayObject& field) {
-        QImage picture(200, 60, QImage::Format_RGB32);
-        picture.fill(Qt::gray);
-        drawObject(picture, field);
-        return picture;
-    };
     const auto plain = std::make_shared<TextField>(
         TextField::Style{.color = QColor(0xFF3300), .background = Qt::white});
     const auto marked = std::make_shared<TextField>(TextField::Style{.background = Qt::white});

@@ -1,4 +1,5 @@
 #include "layers/LayersFixture.h"
+#include "runtime/display/Compositor.h"
 #include "support/MovieWriter.h"
 
 #include <random>
@@ -60,19 +61,33 @@ struct Transitions : LayersFixture {
     }
 };
 
+// Grey from the top left corner to the bottom right, so that each frame changes a diagonal band.
+QImage slope(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    const int longest = size.width() + size.height() * 4 - 5;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, 0xFF000000 | (x + y * 4) * 255 / longest * 0x010101);
+    }
+    return image;
+}
+
 TEST_F(Transitions, WipeAsTheStepsWould) {
-    // An odd width, so that rows end within a vector.
-    const QSize size(facts.stageW = 67, facts.stageH = 21);
+    // An odd width, so that rows end within a vector and after the last stretch of 64.
+    const QSize size(facts.stageW = 199, facts.stageH = 21);
     stage->setSize(size);
     trans.resizeCache();
     addPicture(u"before"_s, noise(size, 1));
     addPicture(u"after"_s, noise(size, 2));
 
-    const std::tuple<bool, double, int> cases[] = {
-        {false, 0.04, 0}, {false, 0, 0}, {false, 1, 0}, {false, 0.2, 300}, {true, 0, 0}};
-    for (const auto& [light, vague, delay] : cases) {
-        QImage rule = noise(size, 3, !light);
-        QPainter(&rule).fillRect(0, 0, size.width(), 5, Qt::gray);
+    const std::tuple<bool, double, int, bool> cases[] = {
+        {false, 0.04, 0, false},  {false, 0, 0, false}, {false, 1, 0, false},
+        {false, 0.2, 300, false}, {true, 0, 0, false},  {false, 0.04, 0, true},
+        {true, 0, 0, true},       {false, 0.2, 0, true}};
+    for (const auto& [light, vague, delay, smooth] : cases) {
+        QImage rule = smooth ? slope(size) : noise(size, 3, !light);
+        if (!smooth)
+            QPainter(&rule).fillRect(0, 0, size.width(), 5, Qt::gray);
         addPicture(u"rule"_s, rule);
         run("lay layer=a fn=before; lay layer=a page=back fn=after");
         run(qPrintable(u"trans time=1000 rule=rule light=%1 vague=%2 delay=%3"_s.arg(
@@ -95,7 +110,7 @@ TEST_F(Transitions, WipeAsTheStepsWould) {
             false, std::numeric_limits<int>::min());
         host.advance(1500);
         EXPECT_GT(frames, 25);
-        EXPECT_LE(largest, 2) << "light " << light << " vague " << vague;
+        EXPECT_LE(largest, 2) << "light " << light << " vague " << vague << " smooth " << smooth;
         EXPECT_EQ(window.picture().convertToFormat(QImage::Format_RGB32), noise(size, 2));
     }
 }
@@ -112,6 +127,29 @@ TEST_F(Transitions, CrossfadeTheTargetsOnlyAndThenSleep) {
     host.advance(600);
     EXPECT_EQ((std::array{shown(5, 5), shown(100, 100)}), (std::array{kGreen, kBlue}));
     EXPECT_TRUE(host.isAsleep());
+}
+
+TEST_F(Transitions, CrossfadeRepaintsOnlyWhereThePicturesDiffer) {
+    // A blue page over one half of the stage, and a crossfade from red to blue beneath it.
+    const std::pair<int, QPoint> cases[] = {{100, {150, 50}}, {-100, {50, 50}}};
+    run("add_lay layer=b class=grp");
+    for (const auto& [left, still] : cases) {
+        run(qPrintable(
+            u"lay layer=a fn=red; lay layer=a page=back fn=blue;"
+            "lay layer=b fn=blue visible=true left=%1; trans layer=a time=1000"_s.arg(left)));
+        for (int frame = 0; frame < 10; ++frame) {
+            host.frames();
+            QImage whole(stage->size(), QImage::Format_RGB32);
+            whole.fill(Qt::black);
+            drawObject(whole, *stage);
+            ASSERT_EQ(window.picture(), whole) << "left " << left << " frame " << frame;
+            if (frame > 0) {
+                EXPECT_FALSE(window.lastChanged.contains(still)) << "left " << left;
+            }
+        }
+        host.advance(1000);
+        EXPECT_EQ((std::array{shown(5, 5), shown(195, 5)}), (std::array{kBlue, kBlue}));
+    }
 }
 
 TEST_F(Transitions, StartFromWhatTheScreenShows) {

@@ -82,8 +82,23 @@ void TestWindow::turn(const QString& to) {
 
 void TestWindow::present(const QImage& frame, const QRegion& changed) {
     frame_ = &frame;
+    ownIsShown_ = frame_ == &own_;
     lastChanged = changed;
     ++presented;
+}
+
+QImage* TestWindow::lend(QSize size, QRegion& due) {
+    if (!lending)
+        return nullptr;
+    if (own_.size() != size) {
+        // A colour that no test draws, so that whatever the stage leaves out shows.
+        own_ = QImage(size, QImage::Format_RGB32);
+        own_.fill(Qt::magenta);
+        ownIsShown_ = false;
+    }
+    if (!ownIsShown_)
+        due = QRect({}, size);
+    return &own_;
 }
 
 void TestWindow::setInputMethod(bool enabled, QRectF caret) {

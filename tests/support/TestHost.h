@@ -29,6 +29,7 @@ public:
 
     void setListener(WindowListener* to) override { listener = to; }
     void present(const QImage& frame, const QRegion& changed) override;
+    QImage* lend(QSize size, QRegion& due) override;
     QSize size() const override { return bounds.size(); }
     void resize(QSize size) override { bounds.setSize(size); }
     QPoint position() const override { return bounds.topLeft(); }
@@ -55,9 +56,13 @@ public:
     std::optional<QRectF> inputMethodCaret;
     int presented = 0;
     QRegion lastChanged;
+    // Whether the stage is composed in the window's own picture, as on most desktops.
+    bool lending = false;
 
 private:
     const QImage* frame_ = nullptr;
+    QImage own_;
+    bool ownIsShown_ = false;
 };
 
 class TestHost : public Host {

@@ -53,7 +53,8 @@ void Damage::collect(DisplayObject& object, const QTransform& parentToStage, QRe
                      bool moved) {
     const DisplayObject::Changes changes = std::exchange(object.changes_, {});
     moved |= changes.whole;
-    if (!moved && !changes.content && !changes.descendants && changes.part.isEmpty())
+    if (!moved && !changes.content && !changes.descendants && changes.part.isEmpty() &&
+        changes.pixels.empty())
         return;
     if (!object.isSeen()) {
         if (moved)
@@ -72,9 +73,21 @@ void Damage::collect(DisplayObject& object, const QTransform& parentToStage, QRe
     if (moved || changes.content)
         replace(object.shown_, Compositor::pixelsOf(object.contentBounds(), toStage) & clip);
     else
-        add(Compositor::pixelsOf(changes.part, toStage) & clip);
+        addParts(changes, toStage, clip);
     for (const auto& child : object.childList())
         collect(*child, toStage, clip, moved);
+}
+
+void Damage::addParts(const DisplayObject::Changes& changes, const QTransform& toStage,
+                      QRect clip) {
+    add(Compositor::pixelsOf(changes.part, toStage) & clip);
+    const bool onWholePixels = toStage.type() <= QTransform::TxTranslate &&
+                               toStage.dx() == std::round(toStage.dx()) &&
+                               toStage.dy() == std::round(toStage.dy());
+    for (const QRect part : changes.pixels)
+        add((onWholePixels ? part.translated(int(toStage.dx()), int(toStage.dy()))
+                           : Compositor::pixelsOf(part, toStage)) &
+            clip);
 }
 
 void Damage::replace(QRect& shown, QRect now) {

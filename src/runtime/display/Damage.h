@@ -18,6 +18,7 @@ public:
 
 private:
     void collect(DisplayObject& object, const QTransform& parentToStage, QRect clip, bool moved);
+    void addParts(const DisplayObject::Changes& changes, const QTransform& toStage, QRect clip);
     void replace(QRect& shown, QRect now);
 
     QSize size_;

@@ -161,6 +161,19 @@ void DisplayObject::invalidate(const QRectF& part) {
     markAncestors();
 }
 
+void DisplayObject::invalidatePixels(QRect part) {
+    if (part.isEmpty())
+        return;
+    // An object off the stage is never asked, and its parts must not pile up.
+    constexpr std::size_t kMostParts = 32;
+    if (changes_.pixels.size() < kMostParts)
+        changes_.pixels.push_back(part);
+    else
+        changes_.part |= part;
+    filtered_.reset();
+    markAncestors();
+}
+
 EventDispatcher* DisplayObject::eventParent() const {
     return parent_;
 }

@@ -117,6 +117,9 @@ protected:
     void invalidate();
     // Only this part of the content changed, within unchanged bounds.
     void invalidate(const QRectF& part);
+    // The same, for content that is drawn pixel for pixel: where the object stands unscaled on
+    // whole pixels, no pixel around the part changes with it.
+    void invalidatePixels(QRect part);
 
 private:
     friend class Compositor;
@@ -131,6 +134,7 @@ private:
         bool content = false;
         bool descendants = false;
         QRectF part;
+        std::vector<QRect> pixels;
     };
 
     // The result of the filters, which outlasts moving and fading.

@@ -72,20 +72,34 @@ void Stage::close() {
 void Stage::render() {
     loop_.guarded([this] { input_->updateHover(); });
 
-    const std::vector<QRect> due = damage_.take(*this, size_);
+    std::vector<QRect> due = damage_.take(*this, size_);
     if (due.empty())
         return;
-    if (frame_.size() != size_)
-        frame_ = QImage(size_, QImage::Format_RGB32);
     QRegion changed;
-    {
-        Compositor compositor(frame_, {}, size_);
-        for (const QRect area : due) {
-            compositor.drawAfresh(*this, area);
-            changed += area;
-        }
+    for (const QRect area : due)
+        changed += area;
+    const QRect whole({}, size_);
+    QImage* target = window().lend(size_, changed);
+    if (!target) {
+        if (frame_.size() != size_)
+            frame_ = QImage(size_, QImage::Format_RGB32);
+        // The frames composed in the window's picture went past this one.
+        if (!std::exchange(frameIsCurrent_, true))
+            changed = whole;
+        target = &frame_;
     }
-    window().present(frame_, changed);
+    if (changed == whole)
+        due = {whole};
+    {
+        Compositor compositor(*target, {}, size_);
+        for (const QRect area : due)
+            compositor.drawAfresh(*this, area);
+    }
+    window().present(*target, changed);
+    if (target != &frame_) {
+        frameIsCurrent_ = false;
+        frame_ = {};
+    }
 }
 
 } // namespace kv

@@ -51,7 +51,9 @@ private:
 
     FrameLoop& loop_;
     QSize size_;
+    // Composed into where the window cannot lend its own picture.
     QImage frame_;
+    bool frameIsCurrent_ = true;
     Damage damage_;
     std::unique_ptr<Fonts> fonts_;
     std::unique_ptr<InputRouter> input_;

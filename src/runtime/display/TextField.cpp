@@ -6,7 +6,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QTextLayout>
 
 namespace kv {
 namespace {
@@ -28,6 +27,29 @@ QString unescapeHtml(QString text) {
 
 QString shownPart(const QString& text) {
     return text.left(kLongestRunShown).replace(u'\t', u"    "_s);
+}
+
+// Text that reads from right to left, or says which way it reads, is laid out by the painter.
+bool readsLeftToRight(const QString& text) {
+    return std::ranges::none_of(text, [](QChar c) {
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return true;
+        default:
+            return false;
+        }
+    });
 }
 
 } // namespace
@@ -91,28 +113,9 @@ void TextField::measure() const {
     for (; measuredLines_ < std::min(lines_.size(), kMostLinesMeasured); ++measuredLines_) {
         double width = 0;
         for (const Run& run : lines_[measuredLines_])
-            width += shaped(run).advance;
+            width += QFontMetricsF(*font_).horizontalAdvance(shownPart(run.text));
         width_ = std::max(width_, std::ceil(width));
     }
-}
-
-const TextField::Run& TextField::shaped(const Run& run) const {
-    if (!run.glyphs) {
-        QTextLayout layout(shownPart(run.text), *font_);
-        layout.beginLayout();
-        const QTextLine line = layout.createLine();
-        layout.endLayout();
-        // Glyphs stand on the line's own baseline, which the pen then moves to.
-        run.glyphs = layout.glyphRuns();
-        for (QGlyphRun& glyphs : *run.glyphs) {
-            QList<QPointF> positions = glyphs.positions();
-            for (QPointF& position : positions)
-                position.ry() -= line.ascent();
-            glyphs.setPositions(positions);
-        }
-        run.advance = QFontMetricsF(*font_).horizontalAdvance(layout.text());
-    }
-    return run;
 }
 
 double TextField::lineTop(std::size_t line) const {
@@ -142,18 +145,43 @@ void TextField::paintContent(QPainter& painter) const {
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5));
     }
+    painter.setFont(*font_);
     for (std::size_t i = 0; i < lines_.size() && lineTop(i) < seen.bottom(); ++i) {
         if (lineTop(i) + lineHeight_ < seen.top())
             continue;
         QPointF pen(kGutter, lineTop(i) + ascent_);
         for (const Run& run : lines_[i]) {
+            const Shaped& shaped = shape(run);
             painter.setPen(run.color);
-            for (const QGlyphRun& glyphs : *shaped(run).glyphs)
-                painter.drawGlyphRun(pen, glyphs);
-            pen.rx() += run.advance;
+            if (shaped.layout)
+                shaped.layout->draw(&painter, pen - QPointF(0, shaped.ascent));
+            else
+                painter.drawText(pen, shownPart(run.text));
+            pen.rx() += shaped.advance;
         }
     }
     painter.restore();
+}
+
+// The glyphs come out exactly as the painter's own layout of the text would place them.
+const TextField::Shaped& TextField::shape(const Run& run) const {
+    if (run.shaped)
+        return *run.shaped;
+    Shaped& shaped = run.shaped.emplace();
+    const QString text = shownPart(run.text);
+    shaped.advance = QFontMetricsF(*font_).horizontalAdvance(text);
+    if (!readsLeftToRight(text))
+        return shaped;
+    shaped.layout = std::make_shared<QTextLayout>(text, *font_);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    shaped.layout->setTextOption(option);
+    shaped.layout->setCacheEnabled(true);
+    shaped.layout->beginLayout();
+    const QTextLine line = shaped.layout->createLine();
+    shaped.layout->endLayout();
+    shaped.ascent = line.ascent();
+    return shaped;
 }
 
 } // namespace kv

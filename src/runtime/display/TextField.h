@@ -3,7 +3,7 @@
 #include "runtime/display/DisplayObject.h"
 
 #include <QFont>
-#include <QGlyphRun>
+#include <QTextLayout>
 
 namespace kv {
 
@@ -32,19 +32,23 @@ protected:
     void paintContent(QPainter& painter) const override;
 
 private:
+    // A run as shaped for drawing, which stays the same from one repaint to the next.
+    struct Shaped {
+        std::shared_ptr<QTextLayout> layout; // null where only the painter's own will do
+        double ascent = 0;
+        double advance = 0;
+    };
     struct Run {
         QString text;
         QColor color;
-        // Shaped when first measured: the debug overlay is drawn again under every change beneath.
-        mutable std::optional<QList<QGlyphRun>> glyphs;
-        mutable double advance = 0;
+        mutable std::optional<Shaped> shaped; // once it has been drawn
     };
     using Line = std::vector<Run>;
 
     void append(const QString& text, QColor color);
     void measure() const;
-    const Run& shaped(const Run& run) const;
     double lineTop(std::size_t line) const;
+    const Shaped& shape(const Run& run) const;
 
     Style style_;
     std::vector<Line> lines_{1};

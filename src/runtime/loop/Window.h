@@ -58,6 +58,12 @@ public:
     // Shows a frame, of which only `changed` differs from the last. The window appears with the
     // first one. `frame` stays valid until the next call, or until the listener is taken away.
     virtual void present(const QImage& frame, const QRegion& changed) = 0;
+    // The window's own picture of a stage of `size`, lent for one frame so that it can be composed
+    // in place rather than copied over; null where that is not so simple (the window scales, is not
+    // shown, or keeps its pixels in another form). Outside `due` it holds the frame that was last
+    // presented in it, and where it cannot promise that it widens `due` to the whole stage. The
+    // frame is composed within `due` and then handed to present(), before anything else is called.
+    virtual QImage* lend(QSize size, QRegion& due) = 0;
 
     virtual QSize size() const = 0;
     virtual void resize(QSize size) = 0;
