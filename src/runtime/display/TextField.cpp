@@ -167,7 +167,7 @@ void TextField::paintContent(QPainter& painter) const {
 const TextField::Shaped& TextField::shape(const Run& run) const {
     if (run.shaped)
         return *run.shaped;
-    Shaped& shaped = run.shaped.emplace();
+    Shaped& shaped = run.shaped.emplace(Shaped{});
     const QString text = shownPart(run.text);
     shaped.advance = QFontMetricsF(*font_).horizontalAdvance(text);
     if (!readsLeftToRight(text))
