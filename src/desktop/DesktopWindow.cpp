@@ -36,6 +36,7 @@ void DesktopWindow::setListener(WindowListener* listener) {
     listener_ = listener;
     frame_ = nullptr;
     storeHoldsFrame_ = false;
+    storeShowsFrame_ = false;
     held_ = {};
 }
 
@@ -52,6 +53,7 @@ void DesktopWindow::present(const QImage& frame, const QRegion& changed) {
     }
     frame_ = &frame;
     storeHoldsFrame_ = false;
+    storeShowsFrame_ = false;
     held_ = {};
     if (!surface_.isVisible()) {
         if (sized_)
@@ -153,7 +155,11 @@ void DesktopWindow::setClipboardText(const QString& text) {
 bool DesktopWindow::handle(QEvent& event) {
     switch (event.type()) {
     case QEvent::Expose:
-        paint(QRect({}, surface_.size()));
+        // A window that appears is exposed more than once; what it already shows is only shown.
+        if (storeShowsFrame_ && store_.size() == surface_.size())
+            store_.flush(QRect({}, surface_.size()));
+        else
+            paint(QRect({}, surface_.size()));
         return true;
     case QEvent::InputMethodQuery:
         answer(static_cast<QInputMethodQueryEvent&>(event));
@@ -343,6 +349,7 @@ void DesktopWindow::paint(const QRegion& region) {
     }
     store_.endPaint();
     store_.flush(due);
+    storeShowsFrame_ = true;
 }
 
 // The backing store's pixels as a frame of the stage: the window is opaque, and a store that keeps

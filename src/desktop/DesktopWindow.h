@@ -72,6 +72,8 @@ private:
     // backing store. A copy of that is held while the store is resized, which loses its pixels.
     const QImage* frame_ = nullptr;
     bool storeHoldsFrame_ = false;
+    // The store has been painted from `frame_` as it is now.
+    bool storeShowsFrame_ = false;
     QImage held_;
     QImage picture_; // of the store's pixels
     bool lent_ = false;
