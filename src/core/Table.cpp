@@ -180,12 +180,6 @@ int Table::indexOf(QStringView key) const {
     }
 }
 
-int Table::indexOf(QStringView key, int& hint) const {
-    if (std::size_t(hint) < entries_.size() && same(entries_[hint].key, key))
-        return hint;
-    return hint = indexOf(key);
-}
-
 void Table::addToIndex(int position) {
     std::size_t slot = hashOf(entries_[position].key);
     while (index_[slot & (index_.size() - 1)] >= 0)

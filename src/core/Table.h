@@ -58,10 +58,7 @@ public:
     // The same, quicker while `hint` holds where the key stood when it was last found. A name that
     // is looked up again and again keeps its own hint.
     const Value* find(Key key, int& hint) const {
-        const QStringView name = key.view();
-        if (std::size_t(hint) < entries_.size() && same(entries_[hint].key, name))
-            return &entries_[hint].value;
-        const int at = hint = indexOf(name);
+        const int at = indexOf(key.view(), hint);
         return at < 0 ? nullptr : &entries_[at].value;
     }
     // Undefined when absent.
@@ -121,7 +118,11 @@ private:
         return true;
     }
     int indexOf(QStringView key) const;
-    int indexOf(QStringView key, int& hint) const;
+    int indexOf(QStringView key, int& hint) const {
+        if (std::size_t(hint) < entries_.size() && same(entries_[hint].key, key))
+            return hint;
+        return hint = indexOf(key);
+    }
     void append(Key key, Value value);
     void truncate(std::size_t count);
     void addToIndex(int position);

@@ -98,6 +98,7 @@ Value Variables::getVal(const VariableName& name) const {
     if (name.fault != VariableName::Fault::None)
         failName(name, kReading);
     const Value* stored = table(name.scope).find(name.name, name.slot);
+    // Most reads need neither a call nor a cast, and are answered without the copy the rest make.
     if (stored && !name.asText && !stored->isText() && stored->type() != Value::Type::Function)
         return *stored;
     Value value = stored ? *stored : nullptr;
