@@ -46,6 +46,7 @@ void DesktopWindow::present(const QImage& frame, const QRegion& changed) {
         if (&frame == &picture_) {
             store_.flush(changed);
             storeHoldsFrame_ = true;
+            storeRatio_ = surface_.devicePixelRatio();
             frame_ = nullptr;
             held_ = {};
             return;
@@ -155,11 +156,7 @@ void DesktopWindow::setClipboardText(const QString& text) {
 bool DesktopWindow::handle(QEvent& event) {
     switch (event.type()) {
     case QEvent::Expose:
-        // A window that appears is exposed more than once; what it already shows is only shown.
-        if (storeShowsFrame_ && store_.size() == surface_.size())
-            store_.flush(QRect({}, surface_.size()));
-        else
-            paint(QRect({}, surface_.size()));
+        paint(QRect({}, surface_.size()));
         return true;
     case QEvent::InputMethodQuery:
         answer(static_cast<QInputMethodQueryEvent&>(event));
@@ -320,9 +317,11 @@ void DesktopWindow::paint(const QRegion& region) {
     if (!surface_.isExposed())
         return;
     const QRect all({}, surface_.size());
+    // A window is exposed more than once as it appears; what the store shows is only shown again.
+    if ((storeHoldsFrame_ || storeShowsFrame_) && store_.size() == all.size() &&
+        surface_.devicePixelRatio() == storeRatio_)
+        return store_.flush(region & all);
     if (storeHoldsFrame_) {
-        if (store_.size() == all.size())
-            return store_.flush(region & all);
         held_ = storePicture().copy();
         frame_ = &held_;
         storeHoldsFrame_ = false;
@@ -350,6 +349,7 @@ void DesktopWindow::paint(const QRegion& region) {
     store_.endPaint();
     store_.flush(due);
     storeShowsFrame_ = true;
+    storeRatio_ = surface_.devicePixelRatio();
 }
 
 // The backing store's pixels as a frame of the stage: the window is opaque, and a store that keeps

@@ -74,6 +74,7 @@ private:
     bool storeHoldsFrame_ = false;
     // The store has been painted from `frame_` as it is now.
     bool storeShowsFrame_ = false;
+    double storeRatio_ = 1; // of the surface when the store was last painted
     QImage held_;
     QImage picture_; // of the store's pixels
     bool lent_ = false;
