@@ -45,7 +45,10 @@ QString nativePathOf(const QString& path, const Folders& folders) {
     const QString native = path.startsWith(u"file:/") ? decodePercent(path.sliced(5)) : path;
     if (native.contains(QChar()))
         failOutside(path);
-    return QDir::cleanPath(QDir(folders.desktop).absoluteFilePath(native));
+    // Qt takes a name that starts with a colon for one of its resources, and would leave it as it
+    // is, to be written beside wherever the player was started; it is a name on the desktop.
+    const QString relative = native.startsWith(u':') ? u"./"_s + native : native;
+    return QDir::cleanPath(QDir(folders.desktop).absoluteFilePath(relative));
 }
 
 } // namespace kv

@@ -160,6 +160,9 @@ TEST_F(Load, WholeFilesAreWrittenAndReadBack) {
     gateway.saveBA(append, "a", u"log.txt"_s);
     gateway.saveBA(append, "b", u"log.txt"_s);
     EXPECT_EQ(readFile(host.folders().desktop + u"/log.txt"_s), "ab");
+    gateway.saveBA(plain, "d", u":app-storage:/d.sd"_s);
+    EXPECT_EQ(readFile(host.folders().desktop + u"/:app-storage:/d.sd"_s), "d");
+    EXPECT_EQ(gateway.loadBA(u":app-storage:/d.sd"_s), "d");
 
     QString saved;
     host.dialogAnswer = host.folders().desktop + u"/chosen"_s;
