@@ -71,7 +71,6 @@ public:
     // Stops the script; only revive() undoes it.
     void halt();
     void revive() { halted_ = false; }
-    bool isHalted() const { return halted_; }
 
     // Runs once, in place of going on, when the next jump has arrived.
     Step fncLoaded;

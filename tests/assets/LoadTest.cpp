@@ -163,6 +163,8 @@ TEST_F(Load, WholeFilesAreWrittenAndReadBack) {
     gateway.saveBA(plain, "d", u":app-storage:/d.sd"_s);
     EXPECT_EQ(readFile(host.folders().desktop + u"/:app-storage:/d.sd"_s), "d");
     EXPECT_EQ(gateway.loadBA(u":app-storage:/d.sd"_s), "d");
+    gateway.saveBA(plain, "猫", u"cat.txt"_s);
+    EXPECT_EQ(gateway.loadUTFBytes(u"cat.txt"_s), u"猫"_s);
 
     QString saved;
     host.dialogAnswer = host.folders().desktop + u"/chosen"_s;

@@ -1,3 +1,5 @@
+#include "input/TapStateMng.h"
+#include "runtime/display/InputEvents.h"
 #include "support/Game.h"
 #include "support/Printers.h"
 
@@ -48,6 +50,27 @@ TEST(Gestures, AreRecognisedFromTouchPoints) {
     };
     for (const auto& [touches, expected] : cases)
         EXPECT_EQ(gesturesOf(touches), QString::fromUtf16(expected)) << touches;
+}
+
+// What modules may ask of the recogniser, which the engine itself does not.
+TEST(Gestures, TellWhetherLiftingWouldSpoilATapAndWhatTurnFingersMade) {
+    EventDispatcher stage;
+    const TapStateMng states(stage);
+    const auto touch = [&](EventType type, int id) {
+        stage.dispatch(TouchEvent(type, {.id = id, .isPrimary = id == 1, .position = {0, 0}}));
+        return std::pair(states.isSpoilPull(), states.is3tapping());
+    };
+    EXPECT_EQ(touch(events::touchBegin, 1), std::pair(false, false));
+    EXPECT_EQ(touch(events::touchBegin, 2), std::pair(true, false));
+    EXPECT_EQ(touch(events::touchBegin, 3), std::pair(true, true));
+    EXPECT_EQ(touch(events::touchEnd, 3), std::pair(true, false));
+    touch(events::touchEnd, 2);
+    EXPECT_EQ(touch(events::touchEnd, 1), std::pair(false, false));
+
+    // Counted anticlockwise as seen on the screen, whose y grows downwards.
+    EXPECT_DOUBLE_EQ(TapStateMng::getPhi({1, 0}, {0, -1}, {0, 0}), 90);
+    EXPECT_DOUBLE_EQ(TapStateMng::getPhi({11, 5}, {10, 6}, {10, 5}), -90);
+    EXPECT_DOUBLE_EQ(TapStateMng::getPhi({1, 0}, {-1, 0}, {0, 0}), 180);
 }
 
 } // namespace
