@@ -15,6 +15,9 @@ MainThread::~MainThread() {
 }
 
 void MainThread::init(Sprite& root, const QString& workPath, const QString& cfg, Hooks hooks) {
+    // A pseudo-thread runs once; a second game would also build its parts over the first's.
+    if (components_ || state() != State::New)
+        throw Error(u"The engine has already run a game; the next needs a new MainThread"_s);
     components_ = std::make_unique<Components>(root, *this);
     Components& c = *components_;
     c.embedding.emplace(c, *this, std::move(hooks));

@@ -19,7 +19,8 @@ public:
     ~MainThread() override;
 
     // Starts the game whose configuration or pack is `cfg`, with its files under `workPath`. `root`
-    // must be on a stage, and outlive the run. What goes wrong is reported, not thrown.
+    // must be on a stage, and outlive the run. What goes wrong is reported, not thrown, except a
+    // second call: each MainThread runs one game.
     void init(Sprite& root, const QString& workPath, const QString& cfg, Hooks hooks = {});
     // Shuts the game down, as destroying this does. Within a hook, that happens once the hook is
     // over.

@@ -114,6 +114,11 @@ TEST_F(Embedding, ASecondEngineFollowsTheFirst) {
         EXPECT_EQ(previewer.waits.size(), 1u);
         EXPECT_TRUE(host.isAsleep());
         EXPECT_THROW(previewer.engine.vctLayName(), Error);
+        // The next game needs the next engine.
+        EXPECT_THROW(
+            previewer.engine.init(*std::make_shared<Sprite>(), u"app:/"_s, u"app:/config.kvprj"_s),
+            Error);
+        EXPECT_TRUE(host.logged.filter(u"{E}"_s).isEmpty());
     }
 }
 
