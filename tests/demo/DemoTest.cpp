@@ -154,5 +154,75 @@ TEST(Demo, TheKeyboardReachesEachSettingOnItsOwn) {
     EXPECT_EQ(game.errors(), u""_s);
 }
 
+TEST(Demo, TheBacklogGreysOlderAtTheOldestPageAndNewerAtTheNewest) {
+    Game game;
+    layDemo(game, Shipped::Loose, Page::Blank);
+    game.start();
+    DemoReader reader(game);
+    ASSERT_TRUE(reader.readUntil(inChapter(game, u"三"))) << reader.where();
+    game.host.advanceUntil([&] { return reader.place() == Place::Reading; });
+
+    game.key('B');
+    TxtLayer& menu = page(game, u"menu"_s);
+    EXPECT_THAT(buttons(menu), ElementsAre(u"entry_older", u"entry_back"));
+    game.key(keys::up);
+    EXPECT_THAT(buttons(menu), ElementsAre(u"entry_older", u"entry_newer", u"entry_back"));
+    for (int page = 0; page < 20; ++page)
+        game.key(keys::up);
+    EXPECT_THAT(buttons(menu), ElementsAre(u"entry_newer", u"entry_back"));
+    game.key(keys::escape);
+    EXPECT_EQ(reader.place(), Place::Reading);
+    EXPECT_EQ(game.errors(), u""_s);
+}
+
+TEST(Demo, QuittingFromTheTitleAsksFirst) {
+    Game game;
+    layDemo(game, Shipped::Loose, Page::Blank);
+    game.start();
+    DemoReader reader(game);
+    ASSERT_TRUE(reader.readUntil(Place::Title)) << reader.where();
+    game.click(DemoReader::kQuit);
+    EXPECT_EQ(reader.place(), Place::Menu);
+    game.key(keys::escape);
+    EXPECT_EQ(reader.place(), Place::Title);
+    EXPECT_FALSE(game.host.hasQuit);
+
+    game.click(DemoReader::kQuit);
+    game.click(DemoReader::kMenuButton);
+    EXPECT_TRUE(game.host.hasQuit);
+}
+
+// The sign is gold on a dark pill, in the top right corner, where no scene has that colour.
+int skipSignPixels(Game& game) {
+    const QImage screen = game.host.window().picture();
+    int gold = 0;
+    for (int y = 22; y < 52; ++y) {
+        for (int x = 1080; x < 1250; ++x) {
+            const QColor colour = screen.pixelColor(x, y);
+            gold += colour.red() > 200 && colour.green() > 160 && colour.blue() < 150;
+        }
+    }
+    return gold;
+}
+
+TEST(Demo, ASignShowsWhileSkippingAndOnlyThen) {
+    Game game;
+    layDemo(game, Shipped::Loose, Page::Blank);
+    game.start();
+    DemoReader reader(game);
+    ASSERT_TRUE(reader.readUntil(Place::Reading)) << reader.where();
+    EXPECT_EQ(skipSignPixels(game), 0);
+
+    game.host.window().key('K');
+    game.host.frames(3);
+    ASSERT_EQ(game.value(u"kv.skip.enabled"_s), Value(true));
+    EXPECT_GT(skipSignPixels(game), 20);
+    game.host.window().click({640, 300});
+    game.host.advanceUntil([&] { return reader.place() == Place::Reading; });
+    game.host.frames(2);
+    EXPECT_EQ(game.value(u"kv.skip.enabled"_s), Value(false));
+    EXPECT_EQ(skipSignPixels(game), 0);
+}
+
 } // namespace
 } // namespace kv
