@@ -1,6 +1,6 @@
 """The logo, the message box, the break marks and the buttons."""
 
-from paint import Canvas, blur, box, oval, ramp
+from paint import Canvas, blur, box, measure, oval, ramp
 
 PAPER, GOLD, NIGHT = "#f6efe2", "#f0c480", "#0b0f24"
 
@@ -17,8 +17,8 @@ def button(name, width, height, draw):
     strip.save(name + ".png")
 
 
-def entry(name, japanese, english):
-    """A line of a menu."""
+def entry_look(japanese, english):
+    """How a line of a menu is drawn, lit from 0 to 1."""
 
     def draw(c, lit):
         fade = ramp(c.x, c.width, 40)
@@ -30,7 +30,30 @@ def entry(name, japanese, english):
         c.fill(GOLD if lit else PAPER, words)
         c.fill(GOLD if lit else PAPER, c.text(english, 182, 29, 15, "l", 1) * 0.85)
 
-    button(name, 320, 44, draw)
+    return draw
+
+
+def entry(name, japanese, english):
+    """A line of a menu."""
+    button(name, 320, 44, entry_look(japanese, english))
+
+
+def greyed_entry(name, japanese, english):
+    """A line of a menu that leads nowhere just now: one frame, faint, which the script shows whole."""
+    c = Canvas(320, 44)
+    entry_look(japanese, english)(c, 0)
+    c.pixels *= 0.35
+    c.save(name + ".png")
+
+
+# The bar's buttons: the Japanese word, then the English one from here.
+TAB_ENGLISH = 47
+TAB_MARGIN = 12
+
+
+def tab_width(english):
+    """As wide as its words, with as much room after them as before them."""
+    return round(TAB_ENGLISH + measure(english, 13, 0.4) + TAB_MARGIN)
 
 
 def tab(name, japanese, english, key):
@@ -38,13 +61,30 @@ def tab(name, japanese, english, key):
 
     def draw(c, lit):
         c.fill(GOLD, c.shape(box(1, 2, c.width - 2, c.height - 4, 13)) * lit * 0.2)
-        c.fill(PAPER, c.text(japanese, 12, 20, 14, "l", 1) * (0.72 + lit))
+        c.fill(PAPER, c.text(japanese, TAB_MARGIN, 20, 14, "l", 1) * (0.72 + lit))
         for text, colour in ((english, PAPER), (english[: key + 1], GOLD), (english[:key], PAPER)):
-            words = c.text(text, 47, 20, 13, "l", 0.4)
+            words = c.text(text, TAB_ENGLISH, 20, 13, "l", 0.4)
             c.pixels *= (words == 0)[..., None]
             c.fill(colour, words * (1 if colour == GOLD else 0.62 + lit))
 
-    button(name, 108, 30, draw)
+    button(name, tab_width(english), 30, draw)
+
+
+def skip_sign():
+    """The corner's sign that skipping is on: the bar's pill, lit, after two arrowheads."""
+    japanese, english = "早送り中", "Skipping"
+    words = TAB_MARGIN + 19
+    english_at = round(words + measure(japanese, 14, 1) + 8)
+    c = Canvas(round(english_at + measure(english, 13, 0.4) + TAB_MARGIN), 30)
+    pill = c.shape(box(1, 2, c.width - 2, c.height - 4, 13))
+    c.fill(NIGHT, pill * 0.55)
+    c.fill(GOLD, pill * 0.2)
+    for x in (TAB_MARGIN, TAB_MARGIN + 7):
+        c.fill(GOLD, c.shape(f"M{x} 10 L{x + 7} 15 L{x} 20 Z"))
+    c.fill(GOLD, c.text(japanese, words, 20, 14, "l", 1))
+    c.fill(PAPER, c.text(english, english_at, 20, 13, "l", 0.4) * 0.9)
+    c.save("skip_sign.png")
+    return c.width
 
 
 def frame(name, width, height, radius):
@@ -108,6 +148,8 @@ def make():
     entry("entry_sign", "記入する", "Sign (Enter)")
     entry("entry_older", "前のページ", "Older (↑)")
     entry("entry_newer", "次のページ", "Newer (↓)")
+    greyed_entry("entry_older_off", "前のページ", "Older (↑)")
+    greyed_entry("entry_newer_off", "次のページ", "Newer (↓)")
     tab("tab_save", "保存", "Save", 0)
     tab("tab_load", "読込", "Load", 0)
     tab("tab_backlog", "履歴", "Backlog", 0)
@@ -115,5 +157,6 @@ def make():
     tab("tab_skip", "早送", "Skip", 1)
     tab("tab_settings", "設定", "Config", 0)
     tab("tab_title", "表題", "Title", 0)
+    skip_sign()
     frame("frame_choice", 600, 72, 6)
     frame("frame_slot", 800, 120, 6)

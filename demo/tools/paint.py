@@ -49,6 +49,12 @@ def noise(x, y, seed, octaves=4):
     )
 
 
+def measure(text, size, spacing=0):
+    """The width of a line of text, as Canvas.text sets it."""
+    font = ImageFont.truetype(SERIF, size)
+    return sum(font.getlength(letter) for letter in text) + spacing * (len(text) - 1)
+
+
 class Canvas:
     """A picture that starts transparent. Its colours are premultiplied."""
 

@@ -51,7 +51,8 @@ public:
     void load(int slot) { useMenu('L', slot); }
 
     // Where a button of the demo is, for a click.
-    static constexpr QPointF kStart{150, 500}, kFirstAnswer{900, 276}, kSign{1000, 364};
+    static constexpr QPointF kStart{150, 500}, kContinue{150, 548}, kQuit{150, 644};
+    static constexpr QPointF kFirstAnswer{900, 276}, kSign{1000, 364}, kMenuButton{300, 322};
     static QPointF slotAt(int slot) { return {600, 184 + (slot - 1) * 130.0}; }
 
 private:

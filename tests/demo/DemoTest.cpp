@@ -1,5 +1,9 @@
 #include "demo/Demo.h"
 
+#include "engine/Components.h"
+#include "layers/GrpButton.h"
+#include "layers/TxtLayer.h"
+#include "runtime/loop/Keys.h"
 #include "support/Printers.h"
 
 #include <gmock/gmock.h>
@@ -8,8 +12,33 @@ namespace kv {
 namespace {
 
 using Place = DemoReader::Place;
+using testing::ElementsAre;
+using testing::IsEmpty;
 
 const QString kChapter = u"save:chapter"_s;
+
+std::function<bool()> inChapter(Game& game, const char16_t* chapter) {
+    return [&game, chapter] { return game.value(kChapter).toString().startsWith(chapter); };
+}
+
+TxtLayer& page(Game& game, const QString& layer, Side side = Side::Fore) {
+    return dynamic_cast<TxtLayer&>(game.components().trans->layers().find(layer)->page(side));
+}
+
+// The pictures of the buttons that can be pressed on a page, in their order.
+QStringList buttons(TxtLayer& page) {
+    QStringList pictures;
+    for (const GrpButton* button : page.getButton())
+        pictures += QFileInfo(button->dump()).baseName();
+    return pictures;
+}
+
+// Where the keyboard focus is among the buttons of a page, or -1.
+int focusAmong(Game& game, TxtLayer& page) {
+    const auto all = page.getButton();
+    const auto found = std::ranges::find(all, game.components().stage.focus());
+    return found == all.end() ? -1 : int(found - all.begin());
+}
 
 TEST(Demo, PlaysToItsEndLooseAndPackedSavingAndLoadingOnTheWay) {
     for (const Shipped shipped : {Shipped::Loose, Shipped::Packed}) {
@@ -18,17 +47,14 @@ TEST(Demo, PlaysToItsEndLooseAndPackedSavingAndLoadingOnTheWay) {
         layDemo(game, shipped);
         game.start();
         DemoReader reader(game);
-        const auto inChapter = [&](const char16_t* chapter) {
-            return [&game, chapter] { return game.value(kChapter).toString().startsWith(chapter); };
-        };
 
         ASSERT_TRUE(reader.readUntil(Place::Title)) << reader.where();
-        ASSERT_TRUE(reader.readUntil(inChapter(u"二"))) << reader.where();
+        ASSERT_TRUE(reader.readUntil(inChapter(game, u"二"))) << reader.where();
         reader.save(1);
         EXPECT_EQ(reader.place(), Place::Reading);
-        ASSERT_TRUE(reader.readUntil(inChapter(u"四"))) << reader.where();
+        ASSERT_TRUE(reader.readUntil(inChapter(game, u"四"))) << reader.where();
         reader.load(1);
-        EXPECT_TRUE(inChapter(u"二")()) << game.value(kChapter).toString().toStdString();
+        EXPECT_TRUE(inChapter(game, u"二")()) << game.value(kChapter).toString().toStdString();
 
         ASSERT_TRUE(reader.readUntil(Place::TheEnd)) << reader.where();
         ASSERT_TRUE(reader.readUntil(Place::Title)) << reader.where();
@@ -36,6 +62,166 @@ TEST(Demo, PlaysToItsEndLooseAndPackedSavingAndLoadingOnTheWay) {
                                                           Place::Receipt, Place::TheEnd}));
         EXPECT_EQ(game.errors(), u""_s);
     }
+}
+
+// A bookmark loaded from the title must not leave the title's buttons on a page that the story
+// lays a picture on later.
+TEST(Demo, LoadedFromTheTitleItEndsWithNoButtonLeft) {
+    Game first;
+    layDemo(first, Shipped::Loose, Page::Blank);
+    first.start();
+    DemoReader reader(first);
+    ASSERT_TRUE(reader.readUntil(inChapter(first, u"二"))) << reader.where();
+    reader.save(1);
+    first.stop();
+
+    Game game(&first);
+    layDemo(game, Shipped::Loose, Page::Blank);
+    game.start();
+    DemoReader again(game);
+    ASSERT_TRUE(again.readUntil(Place::Title)) << again.where();
+    game.click(DemoReader::kContinue);
+    game.click(DemoReader::slotAt(1));
+    ASSERT_TRUE(inChapter(game, u"二")()) << again.where();
+    ASSERT_TRUE(again.readUntil(Place::TheEnd)) << again.where();
+    for (Pages* layer : game.components().trans->layers().all()) {
+        for (const Side side : {Side::Fore, Side::Back}) {
+            if (auto* text = dynamic_cast<TxtLayer*>(&layer->page(side))) {
+                EXPECT_THAT(buttons(*text), IsEmpty()) << layer->name().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(game.errors(), u""_s);
+}
+
+TEST(Demo, TabDownAndUpEachMoveTheFocusByOneButton) {
+    Game game;
+    layDemo(game, Shipped::Loose, Page::Blank);
+    game.start();
+    DemoReader reader(game);
+    const auto moves = [&](std::initializer_list<unsigned> keys) {
+        std::vector<int> focus;
+        for (const unsigned key : keys) {
+            game.key(key);
+            focus.push_back(focusAmong(game, page(game, u"choice"_s)));
+        }
+        return focus;
+    };
+
+    ASSERT_TRUE(reader.readUntil(Place::Title)) << reader.where();
+    EXPECT_EQ(focusAmong(game, page(game, u"choice"_s)), 0);
+    EXPECT_THAT(moves({keys::tab, keys::tab, keys::down, keys::up}), ElementsAre(1, 2, 3, 2));
+
+    ASSERT_TRUE(reader.readUntil(Place::Choice)) << reader.where();
+    game.host.window().moveTo({20, 20}); // a button under the pointer would hold the focus
+    EXPECT_THAT(moves({keys::tab, keys::tab, keys::up, keys::down}), ElementsAre(0, 1, 0, 1));
+}
+
+// Each arrow key changes the one setting that the pointer stands at, as the mouse does.
+TEST(Demo, TheKeyboardReachesEachSettingOnItsOwn) {
+    const QStringList settings = {
+        u"sys:kv.tagCh.msecWait"_s,         u"sys:kv.tagCh.msecWait_Kidoku"_s,
+        u"sys:kv.tagCh.doWait"_s,           u"sys:kv.tagCh.doWait_Kidoku"_s,
+        u"sys:kv.auto.msecLineWait"_s,      u"sys:kv.auto.msecLineWait_Kidoku"_s,
+        u"sys:kv.auto.msecPageWait"_s,      u"sys:kv.auto.msecPageWait_Kidoku"_s,
+        u"sys:TextLayer.Back.Alpha"_s,      u"sys:flash.media.SoundMixer.soundTransform.volume"_s,
+        u"sys:const.kv.sound.BGM.volume"_s, u"sys:const.kv.sound.SE.volume"_s,
+        u"sys:const.kv.sound.SYS.volume"_s};
+    Game game;
+    layDemo(game, Shipped::Loose, Page::Blank);
+    game.start();
+    DemoReader reader(game);
+    ASSERT_TRUE(reader.readUntil(Place::Reading)) << reader.where();
+    game.key('C');
+    const auto values = [&] {
+        std::vector<Value> all;
+        for (const QString& setting : settings)
+            all.push_back(game.value(setting));
+        return all;
+    };
+
+    for (qsizetype pointed = 0; pointed < settings.size(); ++pointed) {
+        SCOPED_TRACE(settings[pointed].toStdString());
+        const std::vector<Value> before = values();
+        game.key(keys::left);
+        std::vector<Value> after = values();
+        EXPECT_NE(after[pointed], before[pointed]);
+        after[pointed] = before[pointed];
+        EXPECT_EQ(after, before);
+        game.key(keys::down);
+    }
+    EXPECT_EQ(game.value(u"sys:TextLayer.Back.Alpha"_s), Value(0.95));
+    EXPECT_EQ(game.errors(), u""_s);
+}
+
+TEST(Demo, TheBacklogGreysOlderAtTheOldestPageAndNewerAtTheNewest) {
+    Game game;
+    layDemo(game, Shipped::Loose, Page::Blank);
+    game.start();
+    DemoReader reader(game);
+    ASSERT_TRUE(reader.readUntil(inChapter(game, u"三"))) << reader.where();
+    game.host.advanceUntil([&] { return reader.place() == Place::Reading; });
+
+    game.key('B');
+    TxtLayer& menu = page(game, u"menu"_s);
+    EXPECT_THAT(buttons(menu), ElementsAre(u"entry_older", u"entry_back"));
+    game.key(keys::up);
+    EXPECT_THAT(buttons(menu), ElementsAre(u"entry_older", u"entry_newer", u"entry_back"));
+    for (int page = 0; page < 20; ++page)
+        game.key(keys::up);
+    EXPECT_THAT(buttons(menu), ElementsAre(u"entry_newer", u"entry_back"));
+    game.key(keys::escape);
+    EXPECT_EQ(reader.place(), Place::Reading);
+    EXPECT_EQ(game.errors(), u""_s);
+}
+
+TEST(Demo, QuittingFromTheTitleAsksFirst) {
+    Game game;
+    layDemo(game, Shipped::Loose, Page::Blank);
+    game.start();
+    DemoReader reader(game);
+    ASSERT_TRUE(reader.readUntil(Place::Title)) << reader.where();
+    game.click(DemoReader::kQuit);
+    EXPECT_EQ(reader.place(), Place::Menu);
+    game.key(keys::escape);
+    EXPECT_EQ(reader.place(), Place::Title);
+    EXPECT_FALSE(game.host.hasQuit);
+
+    game.click(DemoReader::kQuit);
+    game.click(DemoReader::kMenuButton);
+    EXPECT_TRUE(game.host.hasQuit);
+}
+
+// The sign is gold on a dark pill, in the top right corner, where no scene has that colour.
+int skipSignPixels(Game& game) {
+    const QImage screen = game.host.window().picture();
+    int gold = 0;
+    for (int y = 22; y < 52; ++y) {
+        for (int x = 1080; x < 1250; ++x) {
+            const QColor colour = screen.pixelColor(x, y);
+            gold += colour.red() > 200 && colour.green() > 160 && colour.blue() < 150;
+        }
+    }
+    return gold;
+}
+
+TEST(Demo, ASignShowsWhileSkippingAndOnlyThen) {
+    Game game;
+    layDemo(game, Shipped::Loose, Page::Blank);
+    game.start();
+    DemoReader reader(game);
+    ASSERT_TRUE(reader.readUntil(Place::Reading)) << reader.where();
+    EXPECT_EQ(skipSignPixels(game), 0);
+
+    game.host.window().key('K');
+    game.host.frames(3);
+    ASSERT_EQ(game.value(u"kv.skip.enabled"_s), Value(true));
+    EXPECT_GT(skipSignPixels(game), 20);
+    game.host.window().click({640, 300});
+    game.host.advanceUntil([&] { return reader.place() == Place::Reading; });
+    game.host.frames(2);
+    EXPECT_EQ(game.value(u"kv.skip.enabled"_s), Value(false));
+    EXPECT_EQ(skipSignPixels(game), 0);
 }
 
 } // namespace
