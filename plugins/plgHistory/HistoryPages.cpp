@@ -49,7 +49,10 @@ QStringList joinPages(const QStringList& pages, qsizetype count, const QString& 
 }
 
 QString withoutRuby(QString page) {
-    return page.remove(QRegularExpression(u"(?:｜[^\n]+?)?《[^\n]+?》"_s)).remove(u'\n');
+    // A text command (a bar, an ideographic space, then the command) goes whole; a ruby leaves its
+    // base, also one marked with a bar, which would otherwise take words of the story with it.
+    static const QRegularExpression rubyOrCommand(u"｜(?:　|([^\n]+?))《[^\n]+?》|《[^\n]+?》"_s);
+    return page.replace(rubyOrCommand, u"\\1"_s).remove(u'\n');
 }
 
 } // namespace kv

@@ -54,7 +54,7 @@ TEST_F(History, CutsTheLogIntoPages) {
     EXPECT_EQ(pagesOf(many.join(u'\f')).size(), 50);
 
     pagesOf(u"漢字《かんじ》\nと｜消《け》｜　《tcy｜12》る"_s);
-    EXPECT_EQ(let(u"history_let_page_text", {{u"del_ruby", false}}), u"漢字とる");
+    EXPECT_EQ(let(u"history_let_page_text", {{u"del_ruby", false}}), u"漢字と消る");
 }
 
 TEST_F(History, ScrollsWithinItsPagesAndLeavesTheLogAlone) {
