@@ -177,6 +177,7 @@ bool SoundMng::stopbgm(Table& hArg) {
 }
 
 bool SoundMng::stop_allse(Table&) {
+    needs_.mixer.stopAll();
     needs_.scopes.save.set(kFnBgm, u"");
     while (!hTw.empty())
         endFade(QString(hTw.begin()->first));
