@@ -43,6 +43,8 @@ public:
     std::unique_ptr<HtmlView> makeHtmlView(HtmlViewListener& listener) override;
     void openUrl(const QString& url) override;
     void setIdleMode(const QString& mode) override;
+    // A desktop mixes the sound of every application as it is.
+    void setAudioPlaybackMode(const QString&) override {}
     void log(const QString& line) override;
     void quit() override;
 

@@ -81,7 +81,7 @@ LayerServices Components::layerServices() {
 void Components::addSound() {
     sound.emplace(SoundMng::Needs{hTag, hScopeVal, [this] { store.flush(); }, stage, thread,
                                   interpreter.step(), gateway, mixer, diagnostics.trace(),
-                                  [this] { return heldKeys.isSkipKeyDown(); }});
+                                  [this] { return heldKeys.isSkipKeyDown(); }, facts});
     const Value& volume = hScopeVal.sys.get(names::globalVolume);
     mixer.setVolume(volume.isNullish() ? 1 : volume.toNumber());
 }

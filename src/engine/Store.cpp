@@ -56,14 +56,14 @@ QString storePath(const Host& host, const Config& config) {
 } // namespace
 
 bool Store::open(const Host& host, const Config& config) {
-    const QString path = storePath(host, config);
+    path_ = storePath(host, config);
     try {
-        read(path);
+        read();
     } catch (const StoreFile::Damaged& damage) {
         file_.reset();
         myTrace(u"セーブデータを読み込めません（%1）。%2 に退避し、初回起動として始めます"_s.arg(
-            damage.message(), StoreFile::moveAside(path)));
-        read(path);
+            damage.message(), StoreFile::moveAside(path_)));
+        read();
     }
     for (std::size_t i = 0; i < kMembers.size(); ++i)
         *members()[i] = written_[i];
@@ -72,30 +72,47 @@ bool Store::open(const Host& host, const Config& config) {
     return isFirstBoot;
 }
 
-void Store::read(const QString& path) {
+void Store::read() {
     decltype(written_) found;
-    StoreFile file(path);
-    file.read([&](const StoreFile::Row& row) {
+    // Where the disk takes nothing, as when it is full, the game still plays what is stored, which
+    // is written once there is room.
+    std::optional<StoreFile> file;
+    std::optional<Error> refused;
+    try {
+        file.emplace(path_);
+    } catch (const StoreFile::Damaged&) {
+        throw;
+    } catch (const Error& failure) {
+        refused = failure;
+        file.emplace(path_, StoreFile::Access::Read);
+    }
+    file->read([&](const StoreFile::Row& row) {
         const auto member = std::ranges::find(kMembers, row.member);
         try {
             if (member != kMembers.end())
                 found[member - kMembers.begin()].set(row.key, fromAmf3(*row.value));
         } catch (const Error& failure) {
-            throw StoreFile::Damaged(u"%1: %2"_s.arg(path, failure.message()));
+            throw StoreFile::Damaged(u"%1: %2"_s.arg(path_, failure.message()));
         }
     });
     written_ = std::move(found);
     file_ = std::move(file);
+    if (refused)
+        reportFailure(*refused);
 }
 
 void Store::flush() {
     try {
         write(false);
     } catch (const Error& failure) {
-        if (!std::exchange(failing_, true))
-            myTrace(u"セーブデータを書き込めません（%1）。次の機会に再び書き込みます"_s.arg(
-                failure.message()));
+        reportFailure(failure);
     }
+}
+
+void Store::reportFailure(const Error& failure) {
+    if (!std::exchange(failing_, true))
+        myTrace(u"セーブデータを書き込めません（%1）。次の機会に再び書き込みます"_s.arg(
+            failure.message()));
 }
 
 void Store::commit(const std::function<void()>& change) {
@@ -151,6 +168,10 @@ void Store::write(bool durably) {
     }
     if (rows.empty())
         return;
+    if (!file_->isWritable()) {
+        StoreFile writable(path_);
+        file_ = std::move(writable);
+    }
     file_->write(rows, durably);
     for (const std::size_t i : changed)
         written_[i] = *live[i];

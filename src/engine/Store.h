@@ -24,7 +24,7 @@ public:
     bool open(const Host& host, const Config& config);
 
     // For the routine writes at every wait. A failure is reported, once, and the data stays for the
-    // next write.
+    // next write. So it is when the store could only be opened for reading.
     void flush();
     // For what the player must not lose. `change` edits the members; when this returns, they are on
     // the disk. When it throws, they are as they were before.
@@ -53,14 +53,16 @@ private:
     static constexpr std::size_t kPublicMembers = 4;
 
     std::array<Table*, kMembers.size()> members();
-    void read(const QString& path);
+    void read();
     void write(bool durably);
+    void reportFailure(const Error& failure);
     void moveStagedFiles();
 
     Scopes& scopes_;
     Trace myTrace;
     Table save_;
     Table staged_; // for each file that a commit replaces, where its new bytes wait
+    QString path_;
     bool sharesSaveScope_ = false;
     std::optional<StoreFile> file_;
     std::array<Table, kMembers.size()> written_;

@@ -1,6 +1,7 @@
 #include "engine/StoreFile.h"
 
 #include <QDir>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -54,10 +55,29 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
-StoreFile::StoreFile(const QString& path) : path_(path), database_(nullptr, sqlite3_close) {
+StoreFile::StoreFile(const QString& path, Access access)
+    : path_(path), access_(access), database_(nullptr, sqlite3_close) {
     const QFileInfo file(path);
     if (file.exists() && !(file.isFile() && file.isReadable()))
         throw Damaged(path + u": unreadable"_s, Error::Kind::Io);
+    if (access == Access::Read) {
+        if (!file.exists()) {
+            hasEntries_ = false;
+            return;
+        }
+        try {
+            openToRead("mode=ro");
+        } catch (const Damaged&) {
+            throw;
+        } catch (const Error&) {
+            // Without its log the file alone is the whole store; with one, it would be an older
+            // state, and writing it back later would undo what the log holds.
+            if (QFileInfo(path + u"-wal"_s).size() > 0)
+                throw;
+            openToRead("immutable=1");
+        }
+        return;
+    }
     QDir().mkpath(file.path());
 
     sqlite3* database = nullptr;
@@ -72,7 +92,23 @@ StoreFile::StoreFile(const QString& path) : path_(path), database_(nullptr, sqli
             " value BLOB NOT NULL, UNIQUE (member, key))");
 }
 
+void StoreFile::openToRead(const QByteArray& parameter) {
+    const QByteArray uri = QUrl::fromLocalFile(path_).toEncoded() + '?' + parameter;
+    sqlite3* database = nullptr;
+    const int result = sqlite3_open_v2(uri.constData(), &database,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    database_.reset(database);
+    check(result);
+    sqlite3_busy_timeout(database, kBusyMsecs);
+    execute(kSmallCache);
+    // A file that was made and never written has no table yet.
+    Statement table(*this, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'entry'");
+    hasEntries_ = table.step();
+}
+
 void StoreFile::read(const std::function<void(const Row&)>& visit) {
+    if (!hasEntries_)
+        return;
     Statement rows(*this, "SELECT member, key, value FROM entry ORDER BY rowid");
     while (rows.step()) {
         const QByteArray key = rows.column(1);

@@ -27,13 +27,19 @@ public:
         std::optional<QByteArray> value; // nothing deletes the row
     };
 
-    // Creates the file if there is none.
-    explicit StoreFile(const QString& path);
+    enum class Access { Write, Read };
+
+    // For writing, creates the file if there is none. For reading only, a file that is not there
+    // reads as empty. A store kept in its write-ahead mode is read from the file alone where its
+    // log cannot be made, as on a full disk, unless the log holds changes: then it fails.
+    explicit StoreFile(const QString& path, Access access = Access::Write);
+
+    bool isWritable() const { return access_ == Access::Write; }
 
     // In the order in which the keys were first written.
     void read(const std::function<void(const Row&)>& visit);
-    // All or nothing. Survives the death of the process at once; with `durably`, of the machine
-    // too.
+    // All or nothing, and only for writing. Survives the death of the process at once; with
+    // `durably`, of the machine too.
     void write(std::span<const Row> rows, bool durably);
 
     // Renames the file, with its log, to a name not yet taken, and returns that.
@@ -42,10 +48,13 @@ public:
 private:
     class Statement;
 
+    void openToRead(const QByteArray& parameter);
     void execute(const char* sql);
     void check(int result) const;
 
     QString path_;
+    Access access_;
+    bool hasEntries_ = true;
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> database_;
 };
 

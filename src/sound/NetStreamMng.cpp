@@ -87,8 +87,12 @@ void NetStreamMng::playSub() {
         else
             onTerminal();
     };
+    // A seek starts the sound anew, but what stopped all sound has stopped this play's.
+    const bool silenced = play.channel && play.channel->isSilenced();
     play.channel.emplace(needs_.mixer, play.file->sound, passage(), volume_,
                          SoundChannel::Notices{.onEnd = onEnd}, true);
+    if (silenced)
+        play.channel->silence();
     if (!play.file->openVideo || !play.request.onPicture)
         return becomeReady();
     const auto onFailure = [this](const QString& reason) {

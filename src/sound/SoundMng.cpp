@@ -3,9 +3,11 @@
 #include "assets/Gateway.h"
 #include "assets/LoadMng.h"
 #include "assets/Locations.h"
+#include "assets/RunFacts.h"
 #include "assets/ToNFC.h"
 #include "core/Error.h"
 #include "runtime/display/Stage.h"
+#include "runtime/loop/Host.h"
 #include "script/Attributes.h"
 #include "sound/SoundVariables.h"
 
@@ -14,6 +16,10 @@
 namespace kv {
 
 namespace {
+
+// From this version on, an installed game's sound is ambient: it plays along with other
+// applications' sound rather than silencing it.
+constexpr unsigned kFirstAmbientVersion = 17;
 
 QString bufOf(const Table& hArg, Key name = u"buf") {
     return hArg.text(name, u"SE"_s);
@@ -36,6 +42,8 @@ QString cacheKey(const QString& nameOrPath) {
 
 SoundMng::SoundMng(Needs needs) : needs_(std::move(needs)) {
     defineTags();
+    if (needs_.facts.isAIR && needs_.facts.swfVersion >= kFirstAmbientVersion)
+        needs_.mixer.loop().host().setAudioPlaybackMode(u"ambient"_s);
     needs_.scopes.save.set(kLoopingBuffers, needs_.scopes.save.text(kLoopingBuffers, u""_s));
     needs_.flush();
 }
@@ -177,6 +185,7 @@ bool SoundMng::stopbgm(Table& hArg) {
 }
 
 bool SoundMng::stop_allse(Table&) {
+    needs_.mixer.stopAll();
     needs_.scopes.save.set(kFnBgm, u"");
     while (!hTw.empty())
         endFade(QString(hTw.begin()->first));

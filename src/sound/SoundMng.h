@@ -17,6 +17,7 @@ namespace kv {
 
 class Gateway;
 class Stage;
+struct RunFacts;
 
 class SoundMng {
 public:
@@ -31,6 +32,7 @@ public:
         Mixer& mixer;
         Trace myTrace;
         std::function<bool()> isSkipKeyDown;
+        const RunFacts& facts;
     };
 
     // Starts one looping sound again. It joins the interpreter to the load, so each takes a step.

@@ -130,6 +130,22 @@ TEST(Hosts, AndroidIsSilentInTheBackground) {
     }
 }
 
+TEST(Hosts, AnInstalledGameOfVersion17OrLaterAsksForAmbientSound) {
+    SystemFacts older = phone(u"IOS"_s, 326);
+    older.contentVersion = 16;
+    const std::pair<SystemFacts, QString> hosts[] = {
+        {phone(u"IOS"_s, 326), u"ambient"_s},
+        {desktop(u"LNX"_s, false), u"ambient"_s},
+        {older, QString()},
+        {page(32), QString()},
+    };
+    for (const auto& [system, mode] : hosts) {
+        Game game;
+        play(game, system, "[s]");
+        EXPECT_EQ(game.host.audioPlaybackMode, mode) << system.version.toStdString();
+    }
+}
+
 TEST(Hosts, TheLogNamesTimePlaceAndGame) {
     Game game;
     game.host.system.descriptor = kHighDensity;

@@ -26,6 +26,35 @@ TEST(Store, AFailedWriteIsReportedOnceAndMadeUpFor) {
     EXPECT_EQ(again.value(u"sys:n"_s), Value(3));
 }
 
+TEST(Store, OnAFullDiskTheGameStartsWithWhatWasStoredAndWritesItOnceThereIsRoom) {
+    FailingDisk disk;
+    Game first;
+    first.play(u"[let name=sys:n text=1][save place=1][s]"_s);
+    first.stop();
+
+    // The store was closed cleanly, so it must make its write-ahead files anew.
+    Game full(&first);
+    disk.watch(full.host);
+    disk.failFrom(0);
+    full.play(u"[trace text=&sys:n][waitclick][let name=sys:n text=2][waitclick][save place=2]"_s);
+    EXPECT_EQ(full.traces(), u"1"_s);
+    EXPECT_EQ(full.errors().count(u"書き込めません"), 1);
+    EXPECT_FALSE(full.errors().contains(u"StartupLog"));
+    full.click();
+    full.click();
+    EXPECT_EQ(full.errors().count(u"書き込めません"), 1);
+    EXPECT_TRUE(full.errors().contains(u"*** Script"));
+    disk.mend();
+    full.stop();
+
+    Game after(&first);
+    after.play(u"[s]"_s);
+    EXPECT_EQ(after.value(u"sys:n"_s), Value(2));
+    EXPECT_TRUE(after.components().store.mark.has(u"1"));
+    EXPECT_FALSE(after.components().store.mark.has(u"2"));
+    EXPECT_EQ(after.errors(), u""_s);
+}
+
 TEST(Store, OneThatCannotBeReadIsMovedAsideUntouched) {
     Game game;
     const QString path = game.host.folders().stores + u"/test.db"_s;

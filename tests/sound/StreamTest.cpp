@@ -91,6 +91,22 @@ TEST_F(Streams, AVideoIsPausedSoughtLoopedAndSkipped) {
     EXPECT_EQ(shown(), 0);
 }
 
+TEST_F(Streams, StoppingAllSoundSilencesAVideoForTheRestOfItsPlay) {
+    play(uR"([lay layer=v fn=film][waitclick][stop_allse][waitclick][seekvideo offset=2][wv]
+		[trace text=over][lay layer=v fn=film])"_s);
+    EXPECT_NEAR(levelAt(500), 0.5, 0.04);
+    game.click();
+    EXPECT_EQ(levelAt(900), 0);
+    EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(levelAt(1500), 0);
+    EXPECT_EQ(shown(), 2);
+    game.click();
+    EXPECT_EQ(levelAt(1800), 0);
+    EXPECT_EQ(shown(), 3);
+    EXPECT_NEAR(timeToTrace(), 2520 - 1800, 120);
+    EXPECT_NEAR(levelAt(3000), 0.5, 0.04);
+}
+
 TEST_F(Streams, ARecordRestartsTheVideoInItsPlace) {
     play(u"[lay layer=v fn=film width=100 height=50 scale_y=2 left=20 top=30 volume=0.5]"_s);
     game.host.advance(1500);

@@ -106,6 +106,7 @@ public:
     std::unique_ptr<HtmlView> makeHtmlView(HtmlViewListener& listener) override;
     void openUrl(const QString& url) override { openedUrls += url; }
     void setIdleMode(const QString& mode) override { idleMode = mode; }
+    void setAudioPlaybackMode(const QString& mode) override { audioPlaybackMode = mode; }
     void log(const QString& line) override { logged += line; }
     void quit() override { hasQuit = true; }
 
@@ -121,7 +122,7 @@ public:
 
     std::vector<FileDialog> dialogs;
     QStringList openedUrls, logged;
-    QString idleMode;
+    QString idleMode, audioPlaybackMode;
     bool hasQuit = false;
     // Once it is set, the audio device's output is added to it, silence included.
     std::optional<std::vector<AudioFrame>> heard;

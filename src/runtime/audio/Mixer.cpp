@@ -29,7 +29,7 @@ void Voice::setVolume(double volume) {
 bool Voice::mixInto(std::span<AudioFrame> out, float master) {
     const bool stopped = stopped_;
     const bool halting = stopped || paused_;
-    const float target = halting ? 0 : volume_ * master;
+    const float target = halting || silenced_ ? 0 : volume_ * master;
     if (gain_ < 0)
         gain_ = target_ = target;
     if (std::exchange(target_, target) != target)
@@ -79,6 +79,11 @@ void Mixer::add(std::shared_ptr<Voice> voice) {
 void Mixer::remove(Voice& voice) {
     voice.stopped_ = true;
     tidyTimer_.start(kLingerMsecs);
+}
+
+void Mixer::stopAll() {
+    for (const auto& voice : voices_)
+        voice->silence();
 }
 
 void Mixer::tidy() {

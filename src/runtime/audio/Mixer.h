@@ -34,6 +34,9 @@ public:
     // Any number is safe. Changes, pausing and stopping are ramped, so that nothing crackles.
     void setVolume(double volume);
     void setPaused(bool paused) { paused_ = paused; }
+    // For good: it goes on being read, unheard, so that what keeps time by it goes on too.
+    void silence() { silenced_ = true; }
+    bool isSilenced() const { return silenced_; }
     // How many frames have been mixed.
     qint64 played() const { return played_; }
     // Whether it has run out, or has fallen silent after being stopped.
@@ -47,7 +50,7 @@ private:
 
     std::shared_ptr<SampleSource> source_;
     std::atomic<float> volume_ = 1;
-    std::atomic<bool> paused_ = false, stopped_ = false, over_ = false;
+    std::atomic<bool> paused_ = false, stopped_ = false, over_ = false, silenced_ = false;
     std::atomic<qint64> played_ = 0;
 
     // These belong to the device's thread.
@@ -73,6 +76,8 @@ public:
     // Every voice that is added must be removed, also after it has run out.
     void add(std::shared_ptr<Voice> voice);
     void remove(Voice& voice);
+    // Silences every voice there is, whoever plays it.
+    void stopAll();
 
 private:
     void mix(std::span<AudioFrame> out);

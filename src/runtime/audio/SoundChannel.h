@@ -25,6 +25,9 @@ public:
     double volume() const { return volume_; }
     void setVolume(double volume);
     void setPaused(bool paused);
+    // As Voice::silence().
+    void silence() { voice_->silence(); }
+    bool isSilenced() const { return voice_->isSilenced(); }
 
     // As it is really played: held within the sound.
     const Passage& passage() const { return passage_; }

@@ -122,6 +122,9 @@ public:
     virtual void openUrl(const QString& url) = 0;
     // "keepAwake" or "normal".
     virtual void setIdleMode(const QString& mode) = 0;
+    // "ambient": the game's sound mixes with that of other applications, and is silenced with the
+    // device, where the system knows such a thing.
+    virtual void setAudioPlaybackMode(const QString& mode) = 0;
     // One line of plain text for whoever started the player.
     virtual void log(const QString& line) = 0;
     // Ends the application, cleanly, once the current callback has returned.
