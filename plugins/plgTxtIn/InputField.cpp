@@ -12,6 +12,9 @@ namespace {
 constexpr double kGutter = 3;
 constexpr double kBlinkTime = 530;
 constexpr QRgb kSelection = qRgba(64, 140, 255, 128);
+// Below the text, for the lines under a composition.
+constexpr double kLineRoom = 3;
+constexpr double kDash = 3, kDot = 1;
 
 } // namespace
 
@@ -44,10 +47,15 @@ void InputField::setLimits(Restriction restriction, std::size_t maxChars) {
     editor_.maxChars = maxChars;
 }
 
+const QString& InputField::value() {
+    commitComposition();
+    return text();
+}
+
 void InputField::setText(QString text) {
-    // Switching the input method off makes it drop what it was composing.
+    formats_.clear();
     if (!std::exchange(composing_, {}).isEmpty())
-        stage_.window().setInputMethod(false);
+        stage_.window().dropComposition();
     editor_.setText(std::move(text));
     changed();
 }
@@ -122,6 +130,26 @@ void InputField::compose(const TextInputEvent& input) {
         editor_.erase(true);
     composing_ = input.composing;
     composingCaret_ = std::clamp<qsizetype>(input.caret, 0, composing_.size());
+    formats_.clear();
+    for (CompositionFormat format : input.formats) {
+        format.start = std::clamp<int>(format.start, 0, int(composing_.size()));
+        format.length = std::clamp<int>(format.length, 0, int(composing_.size()) - format.start);
+        if (format.length > 0)
+            formats_.push_back(format);
+    }
+    changed();
+    if (editing_)
+        stage_.window().compositionChanged(reportedCaret());
+}
+
+// Whatever the player saw in the field is what it holds, so a composition that is cut short is
+// kept as it stands. The input method must forget it, or it would come back with the next key.
+void InputField::commitComposition() {
+    if (composing_.isEmpty())
+        return;
+    formats_.clear();
+    editor_.insert(std::exchange(composing_, {}));
+    stage_.window().dropComposition();
     changed();
 }
 
@@ -163,17 +191,14 @@ bool InputField::isBeingEdited() const {
 
 void InputField::followFocus() {
     if (const bool editing = isBeingEdited(); editing != std::exchange(editing_, editing)) {
-        composing_.clear();
+        commitComposition();
         evlmDrag.clear();
         changed();
         if (!editing)
             stage_.window().setInputMethod(false);
     }
-    if (editing_) {
-        const QRectF caret = caretBox();
-        stage_.window().setInputMethod(
-            true, QRectF(localToGlobal(caret.topLeft()), localToGlobal(caret.bottomRight())));
-    }
+    if (editing_)
+        stage_.window().setInputMethod(true, reportedCaret());
 }
 
 void InputField::changed() {
@@ -205,9 +230,19 @@ QRectF InputField::boxOf(qsizetype from, qsizetype to) const {
     return {edge(from), std::floor((style_.size.height() - size) / 2), edge(to) - edge(from), size};
 }
 
+QRectF InputField::markedBoxOf(qsizetype from, qsizetype to) const {
+    return boxOf(from, to).adjusted(0, 0, 0, kLineRoom);
+}
+
 QRectF InputField::caretBox() const {
     const qsizetype position = editor_.caret() + (composing_.isEmpty() ? 0 : composingCaret_);
     return boxOf(position, position).adjusted(0, 0, 1, 0);
+}
+
+// The candidates open just below it, so it holds the lines under a composition as well.
+QRectF InputField::reportedCaret() const {
+    const QRectF caret = caretBox().adjusted(0, 0, 0, kLineRoom);
+    return {localToGlobal(caret.topLeft()), localToGlobal(caret.bottomRight())};
 }
 
 void InputField::paintContent(QPainter& painter) const {
@@ -220,13 +255,78 @@ void InputField::paintContent(QPainter& painter) const {
     if (editing_)
         painter.fillRect(boxOf(editor_.selectionStart(), editor_.selectionEnd()),
                          QColor::fromRgba(kSelection));
-    font().draw(painter, boxOf(0, 0).topLeft(), shownText(), style_.color);
-
-    const QRectF composed = boxOf(editor_.caret(), editor_.caret() + composing_.size());
-    painter.fillRect(QRectF(composed.left(), composed.bottom(), composed.width(), 1), style_.color);
+    if (composing_.isEmpty())
+        font().draw(painter, boxOf(0, 0).topLeft(), shownText(), style_.color);
+    else
+        paintComposition(painter);
     if (caretLit_)
         painter.fillRect(caretBox(), style_.color);
     painter.restore();
+}
+
+// As the input method marks it: the part being converted usually has colours of its own. With no
+// marks at all, a plain line still tells the player that the text is not final.
+void InputField::paintComposition(QPainter& painter) const {
+    const qsizetype at = editor_.caret();
+    const auto boxOfFormat = [&](const CompositionFormat& format) {
+        return markedBoxOf(at + format.start, at + format.start + format.length);
+    };
+    const auto column = [&](const QRectF& box) {
+        return QRectF(box.left(), 0, box.width(), style_.size.height()).toAlignedRect();
+    };
+    const QPointF origin = boxOf(0, 0).topLeft();
+    QRegion plain(column(contentBounds()));
+    for (const CompositionFormat& format : formats_) {
+        if (format.background.isValid())
+            painter.fillRect(boxOfFormat(format), format.background);
+        if (format.foreground.isValid())
+            plain -= column(boxOfFormat(format));
+    }
+    painter.save();
+    painter.setClipRegion(plain, Qt::IntersectClip);
+    font().draw(painter, origin, shownText(), style_.color);
+    painter.restore();
+    for (const CompositionFormat& format : formats_) {
+        if (!format.foreground.isValid())
+            continue;
+        painter.save();
+        painter.setClipRect(column(boxOfFormat(format)), Qt::IntersectClip);
+        font().draw(painter, origin, shownText(), format.foreground);
+        painter.restore();
+    }
+
+    const auto drawLine = [&](const QRectF& box, CompositionFormat::Line line, QColor colour) {
+        const double y = box.bottom() - kLineRoom;
+        for (double x = box.left(); x < box.right(); ++x) {
+            const int step = int(x - box.left());
+            switch (line) {
+            case CompositionFormat::Line::None:
+                return;
+            case CompositionFormat::Line::Solid:
+                painter.fillRect(QRectF(x, y, 1, 1), colour);
+                break;
+            case CompositionFormat::Line::Dashed:
+                if (step % int(2 * kDash) < kDash)
+                    painter.fillRect(QRectF(x, y, 1, 1), colour);
+                break;
+            case CompositionFormat::Line::Dotted:
+                if (step % int(2 * kDot) < kDot)
+                    painter.fillRect(QRectF(x, y, 1, 1), colour);
+                break;
+            case CompositionFormat::Line::Wavy:
+                painter.fillRect(QRectF(x, y + std::abs(step % 4 - 2), 1, 1), colour);
+                break;
+            }
+        }
+    };
+    if (formats_.empty())
+        drawLine(markedBoxOf(at, at + composing_.size()), CompositionFormat::Line::Solid,
+                 style_.color);
+    for (const CompositionFormat& format : formats_)
+        drawLine(boxOfFormat(format), format.underline,
+                 format.lineColor.isValid()    ? format.lineColor
+                 : format.foreground.isValid() ? format.foreground
+                                               : style_.color);
 }
 
 } // namespace kv

@@ -1,9 +1,10 @@
 #pragma once
 
 // A one-line field that the player types into. While it has the focus and can be seen, the system's
-// input method is on: what is being composed shows underlined at the caret, and joins the text only
-// when it is committed. The keys that the field uses go no further, so that typing a name does not
-// set off the game's own keys.
+// input method is on: what is being composed shows at the caret as the input method marks it, and
+// joins the text when it is committed, or when the field is left, hidden or read, whichever comes
+// first. The keys that the field uses go no further, so that typing a name does not set off the
+// game's own keys.
 
 #include "LineEditor.h"
 #include "runtime/display/Fonts.h"
@@ -26,7 +27,8 @@ public:
 
     void setStyle(Style style);
     void setLimits(Restriction restriction, std::size_t maxChars);
-    const QString& text() const { return editor_.text(); }
+    // With what is still being composed taken as typed.
+    const QString& value();
     void setText(QString text);
 
     // Runs for Enter, unless that ends a composition.
@@ -44,6 +46,8 @@ private:
     bool edit(const KeyStroke& key);
     bool runShortcut(unsigned keyCode);
     void compose(const TextInputEvent& input);
+    // The only way a composition joins the text other than by the input method's commit.
+    void commitComposition();
     void pressed();
     qsizetype positionUnderPointer() const;
 
@@ -57,7 +61,13 @@ private:
     QString shownText() const;
     // Of a stretch of the shown text, in the field's coordinates.
     QRectF boxOf(qsizetype from, qsizetype to) const;
+    // The same with the room below it where a composition's lines are drawn.
+    QRectF markedBoxOf(qsizetype from, qsizetype to) const;
     QRectF caretBox() const;
+    // What the input method is told of the caret, on the stage.
+    QRectF reportedCaret() const;
+    void paintComposition(QPainter& painter) const;
+    const QString& text() const { return editor_.text(); }
 
     Stage& stage_;
     Style style_;
@@ -65,6 +75,7 @@ private:
     LineEditor editor_;
     QString composing_;
     qsizetype composingCaret_ = 0;
+    std::vector<CompositionFormat> formats_;
     double scroll_ = 0;
     bool editing_ = false;
     bool caretLit_ = false;

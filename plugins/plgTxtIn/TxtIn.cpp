@@ -65,7 +65,7 @@ private:
     bool input_OK(Table& hArg) {
         lib->callTag(
             u"let"_s,
-            {{u"name", hArg.text(u"name")}, {u"text", txt_input->text()}, {u"cast", u"str"}});
+            {{u"name", hArg.text(u"name")}, {u"text", txt_input->value()}, {u"cast", u"str"}});
         if (lib->argChk_Boolean(hArg, u"del", true))
             lib->addEvent(*input_dummy, events::focusIn, {{u"del", true}, {u"global", true}});
         return false;

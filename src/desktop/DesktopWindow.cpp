@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QPainter>
+#include <QTextCharFormat>
 
 namespace kv {
 
@@ -15,6 +16,39 @@ namespace {
 // The window waits this many milliseconds to learn its size, rather than open and then jump.
 constexpr int kWaitForSize = 300;
 constexpr QSize kNoLimit(16'777'215, 16'777'215);
+
+// Qt has more kinds of line than an input method sends; those with dashes are drawn as dashes.
+CompositionFormat formatOf(const QInputMethodEvent::Attribute& attribute) {
+    const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+    const auto colour = [](const QBrush& brush) {
+        return brush.style() == Qt::NoBrush ? QColor() : brush.color();
+    };
+    using Line = CompositionFormat::Line;
+    Line line = Line::None;
+    switch (format.underlineStyle()) {
+    case QTextCharFormat::NoUnderline:
+        break;
+    case QTextCharFormat::SingleUnderline:
+        line = Line::Solid;
+        break;
+    case QTextCharFormat::DotLine:
+        line = Line::Dotted;
+        break;
+    case QTextCharFormat::WaveUnderline:
+    case QTextCharFormat::SpellCheckUnderline:
+        line = Line::Wavy;
+        break;
+    default:
+        line = Line::Dashed;
+        break;
+    }
+    return {.start = attribute.start,
+            .length = attribute.length,
+            .underline = line,
+            .lineColor = format.underlineColor(),
+            .foreground = colour(format.foreground()),
+            .background = colour(format.background())};
+}
 
 } // namespace
 
@@ -141,8 +175,20 @@ void DesktopWindow::setInputMethod(bool enabled, QRectF caret) {
     if (std::exchange(caret_, wanted) == wanted)
         return;
     if (!enabled)
-        QGuiApplication::inputMethod()->reset();
+        dropComposition();
     QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImCursorRectangle);
+}
+
+void DesktopWindow::compositionChanged(QRectF caret) {
+    caret_ = caret;
+    QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+// Some input methods answer a reset by committing what they held, which has been taken already.
+void DesktopWindow::dropComposition() {
+    if (!composing_.isEmpty())
+        dropped_ = std::exchange(composing_, {});
+    QGuiApplication::inputMethod()->reset();
 }
 
 QString DesktopWindow::clipboardText() const {
@@ -267,11 +313,20 @@ void DesktopWindow::forwardTouch(const QTouchEvent& event) {
 }
 
 void DesktopWindow::forwardComposition(const QInputMethodEvent& event) {
-    int caret = int(event.preeditString().size());
-    for (const auto& attribute : event.attributes())
+    QString committed = event.commitString();
+    if (!dropped_.isEmpty() && (!committed.isEmpty() || !event.preeditString().isEmpty()) &&
+        std::exchange(dropped_, {}) == committed)
+        committed.clear();
+    composing_ = event.preeditString();
+    int caret = int(composing_.size());
+    std::vector<CompositionFormat> formats;
+    for (const auto& attribute : event.attributes()) {
         if (attribute.type == QInputMethodEvent::Cursor)
             caret = attribute.start;
-    listener_->textComposed(event.commitString(), event.preeditString(), caret);
+        if (attribute.type == QInputMethodEvent::TextFormat)
+            formats.push_back(formatOf(attribute));
+    }
+    listener_->textComposed(committed, composing_, caret, formats);
 }
 
 void DesktopWindow::answer(QInputMethodQueryEvent& query) const {

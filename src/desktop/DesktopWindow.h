@@ -38,6 +38,8 @@ public:
     void setCursorVisible(bool visible) override;
     void setCursorShape(const QString& shape) override;
     void setInputMethod(bool enabled, QRectF caret) override;
+    void compositionChanged(QRectF caret) override;
+    void dropComposition() override;
     QString clipboardText() const override;
     void setClipboardText(const QString& text) override;
 
@@ -90,6 +92,8 @@ private:
     bool cursorVisible_ = true;
     Qt::CursorShape cursorShape_ = Qt::ArrowCursor;
     std::optional<QRectF> caret_;
+    QString composing_; // as the input method last sent it
+    QString dropped_;   // since forgotten, and not yet sent back committed
     int wheelAngle_ = 0;
     std::map<int, QPointF> touches_;
     int primaryTouch_ = 0;

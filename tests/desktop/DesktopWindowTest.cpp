@@ -7,6 +7,7 @@
 
 #include <QInputMethodEvent>
 #include <QTest>
+#include <QTextCharFormat>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,38 @@ TEST_F(RealWindow, TheInputMethodIsOffUntilAFieldWantsIt) {
     typing.setCommitString(u"黒"_s);
     QCoreApplication::sendEvent(&window, &typing);
     EXPECT_EQ(heard, QStringList{u"textInput:黒|ね"_s});
+}
+
+TEST_F(RealWindow, ACompositionComesWithItsMarksAndOneThatWasTakenDoesNotComeBack) {
+    host.window().setInputMethod(true, {5, 6, 1, 20});
+    std::vector<CompositionFormat> formats;
+    QString committed;
+    listeners.add(*stage, events::textInput, [&](Event& event) {
+        formats = event.as<TextInputEvent>()->formats;
+        committed += event.as<TextInputEvent>()->committed + u'|';
+    });
+    const auto send = [&](QInputMethodEvent&& event) {
+        QCoreApplication::sendEvent(&window, &event);
+    };
+
+    QTextCharFormat chosen;
+    chosen.setUnderlineStyle(QTextCharFormat::DashUnderline);
+    chosen.setForeground(Qt::black);
+    chosen.setBackground(QColor(209, 234, 255));
+    send(QInputMethodEvent(u"私の名前は"_s, {{QInputMethodEvent::TextFormat, 2, 3, chosen},
+                                             {QInputMethodEvent::Cursor, 2, 1}}));
+    EXPECT_EQ(formats,
+              (std::vector<CompositionFormat>{
+                  {2, 3, CompositionFormat::Line::Dashed, {}, Qt::black, {209, 234, 255}}}));
+
+    // Some input methods commit what they held when they are told to forget it.
+    host.window().dropComposition();
+    for (int times = 0; times < 2; ++times) {
+        QInputMethodEvent commit;
+        commit.setCommitString(u"私の名前は"_s);
+        send(std::move(commit));
+    }
+    EXPECT_EQ(committed, u"||私の名前は|");
 }
 
 } // namespace

@@ -170,8 +170,8 @@ TEST_F(Html, TakesTheWheelAndKeepsWhatIsTypedFromTheGame) {
     ASSERT_TRUE(until([&] { return window.inputMethodCaret.has_value(); }));
     for (const unsigned key : {unsigned('A'), unsigned('B'), unsigned(keys::backspace)})
         window.key(key);
-    window.listener->textComposed({}, u"かな"_s, 2);
-    window.listener->textComposed(u"仮名"_s, {}, 0);
+    window.listener->textComposed({}, u"かな"_s, 2, {});
+    window.listener->textComposed(u"仮名"_s, {}, 0, {});
     EXPECT_TRUE(until([&] { return global(u"typed"_s, true) == u"a仮名"; }));
     EXPECT_EQ(game.traces(), QString());
 

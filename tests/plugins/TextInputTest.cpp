@@ -26,6 +26,11 @@ struct TextInput : testing::Test {
                 {QChar::toUpper(code), code, {}, QStringView(QChar::fromUcs4(code)).toString()});
     }
 
+    void compose(const QString& committed, const QString& composing, int caret,
+                 const std::vector<CompositionFormat>& formats = {}) {
+        window.listener->textComposed(committed, composing, caret, formats);
+    }
+
     QString confirm() {
         game.key(keys::enter);
         EXPECT_EQ(game.errors(), QString());
@@ -81,13 +86,13 @@ TEST_F(TextInput, ComposesInTheFieldAndOnlyTheNextEnterConfirms) {
     ASSERT_TRUE(window.inputMethodCaret);
     EXPECT_EQ(window.inputMethodCaret->topLeft(), QPointF(103, 51));
     const QImage empty = window.picture();
-    window.listener->textComposed({}, u"なまえ"_s, 2);
+    compose({}, u"なまえ"_s, 2);
     game.host.frames(2);
     EXPECT_EQ(window.inputMethodCaret->left(), 147);
     EXPECT_NE(window.picture().copy(150, 50, 20, 25), empty.copy(150, 50, 20, 25));
 
     EXPECT_EQ(confirm(), u"");
-    window.listener->textComposed(u"名前"_s, {}, 0);
+    compose(u"名前"_s, {}, 0);
     EXPECT_EQ(confirm(), u"<名前>");
     EXPECT_FALSE(window.inputMethodCaret);
     EXPECT_TRUE(game.host.isAsleep());
@@ -95,6 +100,70 @@ TEST_F(TextInput, ComposesInTheFieldAndOnlyTheNextEnterConfirms) {
     // The event went with [input_OK].
     game.click({110, 60});
     EXPECT_EQ(confirm(), u"");
+}
+
+TEST_F(TextInput, WhatIsBeingComposedIsKeptWhenTheFieldIsLeftHiddenOrRead) {
+    for (const QString& way : {u""_s, u"[set_focus to=null]"_s,
+                               u"[plugin name=plgTxtIn visible=false][wait time=100]"_s}) {
+        game.addModule(u"plgTxtIn"_s);
+        game.play(uR"([loadplugin fn=plgTxtIn][input_set text=な maxChars=3]
+[plugin name=plgTxtIn][wait time=500]%1[input_OK name=typed][trace text="&'<' + typed@str + '>'"]
+[s])"_s.arg(way));
+        window.compositionsDropped = 0;
+        compose({}, u"さくら"_s, 3);
+        game.host.advance(1000);
+        EXPECT_EQ(game.traces(), u"<なさく>") << qPrintable(way);
+        EXPECT_EQ(window.compositionsDropped, 1) << qPrintable(way);
+    }
+}
+
+TEST_F(TextInput, DrawsTheMarksOfTheInputMethodWithinTheCaretItReports) {
+    open({});
+    const QImage empty = window.picture();
+    const QColor blue(209, 234, 255);
+    using Line = CompositionFormat::Line;
+    const auto part = [&](int start, int length, bool chosen) {
+        return chosen ? CompositionFormat{start, length, Line::Dashed, {}, Qt::black, blue}
+                      : CompositionFormat{start, length, Line::Solid};
+    };
+    const auto blueIn = [&](int from, int to) {
+        int count = 0;
+        for (int x = from; x < to; ++x)
+            for (int y = 50; y < 75; ++y)
+                count += window.pixel(x, y) == blue.rgb();
+        return count;
+    };
+
+    // 私の|名前は, with the second part being converted; then the first, as the Left key does.
+    const int secondPart = 103 + 2 * 22;
+    compose({}, u"私の名前は"_s, 2, {part(0, 2, false), part(2, 3, true)});
+    game.host.frames(2);
+    EXPECT_GT(blueIn(secondPart, secondPart + 66), 100);
+    EXPECT_EQ(blueIn(103, secondPart), 0);
+    QRect drawn;
+    const QImage composed = window.picture();
+    for (int y = 0; y < composed.height(); ++y)
+        for (int x = 0; x < composed.width(); ++x)
+            if (composed.pixel(x, y) != empty.pixel(x, y))
+                drawn |= QRect(x, y, 1, 1);
+    ASSERT_TRUE(window.inputMethodCaret);
+    EXPECT_EQ(window.inputMethodCaret->left(), secondPart);
+    EXPECT_LE(window.inputMethodCaret->top(), drawn.top());
+    EXPECT_GE(window.inputMethodCaret->bottom(), drawn.bottom() + 1);
+
+    compose({}, u"私の名前は"_s, 0, {part(0, 2, true), part(2, 3, false)});
+    game.host.frames(2);
+    EXPECT_GT(blueIn(103, secondPart), 100);
+    EXPECT_EQ(blueIn(secondPart, secondPart + 66), 0);
+}
+
+TEST_F(TextInput, TellsTheInputMethodItsCaretAfterEachChangeToTheComposition) {
+    open({});
+    window.compositionReports = 0;
+    compose({}, u"わたし"_s, 0);
+    compose({}, u"私"_s, 0, {{.length = 1, .underline = CompositionFormat::Line::Dashed}});
+    EXPECT_EQ(window.compositionReports, 2);
+    EXPECT_EQ(window.inputMethodCaret->left(), 103);
 }
 
 TEST_F(TextInput, AHiddenFieldGivesUpTheInputMethod) {

@@ -105,6 +105,11 @@ void TestWindow::setInputMethod(bool enabled, QRectF caret) {
     inputMethodCaret = enabled ? std::optional(caret) : std::nullopt;
 }
 
+void TestWindow::compositionChanged(QRectF caret) {
+    inputMethodCaret = caret;
+    ++compositionReports;
+}
+
 TestHost::TestHost(const TestHost* machine)
     : disk_(machine ? machine->disk_ : std::make_shared<QTemporaryDir>()) {
     const auto folder = [this](const QString& name) {

@@ -42,6 +42,8 @@ public:
     void setCursorVisible(bool visible) override { cursorVisible = visible; }
     void setCursorShape(const QString& shape) override { cursorShape = shape; }
     void setInputMethod(bool enabled, QRectF caret) override;
+    void compositionChanged(QRectF caret) override;
+    void dropComposition() override { ++compositionsDropped; }
     QString clipboardText() const override { return clipboard; }
     void setClipboardText(const QString& text) override { clipboard = text; }
 
@@ -54,6 +56,7 @@ public:
     QString title, cursorShape = u"arrow"_s, turned = u"default"_s, clipboard;
     bool fullScreen = false, cursorVisible = true;
     std::optional<QRectF> inputMethodCaret;
+    int compositionReports = 0, compositionsDropped = 0;
     int presented = 0;
     QRegion lastChanged;
     // Whether the stage is composed in the window's own picture, as on most desktops.

@@ -62,13 +62,15 @@ struct KeyboardEvent : Event {
 
 // From the input method; see WindowListener::textComposed.
 struct TextInputEvent : Event {
-    TextInputEvent(QString committed, QString composing, int caret)
+    TextInputEvent(QString committed, QString composing, int caret,
+                   std::vector<CompositionFormat> formats)
         : Event(events::textInput, true), committed(std::move(committed)),
-          composing(std::move(composing)), caret(caret) {}
+          composing(std::move(composing)), caret(caret), formats(std::move(formats)) {}
 
     QString committed;
     QString composing;
     int caret;
+    std::vector<CompositionFormat> formats;
 };
 
 struct TouchPoint {

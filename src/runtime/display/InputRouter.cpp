@@ -135,8 +135,9 @@ void InputRouter::keyReleased(const KeyStroke& key) {
     send(keyTarget(), KeyboardEvent(events::keyUp, key));
 }
 
-void InputRouter::textComposed(const QString& committed, const QString& composing, int caret) {
-    send(keyTarget(), TextInputEvent(committed, composing, caret));
+void InputRouter::textComposed(const QString& committed, const QString& composing, int caret,
+                               const std::vector<CompositionFormat>& formats) {
+    send(keyTarget(), TextInputEvent(committed, composing, caret, formats));
 }
 
 void InputRouter::touched(TouchPhase phase, int id, bool isPrimary, QPointF position) {

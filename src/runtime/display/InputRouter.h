@@ -35,7 +35,8 @@ public:
     void wheelTurned(int delta, QPointF position) override;
     void keyPressed(const KeyStroke& key) override;
     void keyReleased(const KeyStroke& key) override;
-    void textComposed(const QString& committed, const QString& composing, int caret) override;
+    void textComposed(const QString& committed, const QString& composing, int caret,
+                      const std::vector<CompositionFormat>& formats) override;
     void touched(TouchPhase phase, int id, bool isPrimary, QPointF position) override;
     void activationChanged(bool active) override;
     void orientationChanged(const QString& before, const QString& after) override;

@@ -5,8 +5,11 @@
 
 #include "core/Text.h"
 
+#include <QColor>
 #include <QImage>
 #include <QRegion>
+
+#include <vector>
 
 namespace kv {
 
@@ -26,6 +29,20 @@ struct KeyStroke {
     QString text; // what it types, if anything
 };
 
+// How the input method marks a stretch of what it composes, such as the part being converted.
+// Positions are 16-bit units of the composition.
+struct CompositionFormat {
+    enum class Line { None, Solid, Dashed, Dotted, Wavy };
+
+    int start = 0;
+    int length = 0;
+    Line underline = Line::None;
+    // Invalid ones leave the field's own colours, or for the line that of the text above it.
+    QColor lineColor, foreground, background;
+
+    bool operator==(const CompositionFormat&) const = default;
+};
+
 class WindowListener {
 public:
     virtual ~WindowListener() = default;
@@ -39,8 +56,10 @@ public:
     // A held key repeats as presses with no release between them.
     virtual void keyPressed(const KeyStroke& key) = 0;
     virtual void keyReleased(const KeyStroke& key) = 0;
-    // From the input method: text that is final, and text still being composed with its caret.
-    virtual void textComposed(const QString& committed, const QString& composing, int caret) = 0;
+    // From the input method: text that is final, and text still being composed with its caret and
+    // the marks that the input method puts on parts of it.
+    virtual void textComposed(const QString& committed, const QString& composing, int caret,
+                              const std::vector<CompositionFormat>& formats) = 0;
     virtual void touched(TouchPhase phase, int id, bool isPrimary, QPointF position) = 0;
 
     virtual void activationChanged(bool active) = 0;
@@ -81,8 +100,14 @@ public:
     // "arrow", "button", "hand" or "ibeam".
     virtual void setCursorShape(const QString& shape) = 0;
 
-    // On while a text field is being edited; candidates open beside `caret`.
+    // On while a text field is being edited; candidates open beside `caret`, which holds all that
+    // the field draws of a composition. The same caret again changes nothing.
     virtual void setInputMethod(bool enabled, QRectF caret = {}) = 0;
+    // After each change to what is being composed, with the caret it now has: some input methods
+    // place their candidates only when told this, moved or not.
+    virtual void compositionChanged(QRectF caret) = 0;
+    // The field has taken what was being composed as typed, and the input method forgets it.
+    virtual void dropComposition() = 0;
     virtual QString clipboardText() const = 0;
     virtual void setClipboardText(const QString& text) = 0;
 };
