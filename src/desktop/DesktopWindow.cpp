@@ -158,6 +158,11 @@ bool DesktopWindow::handle(QEvent& event) {
     case QEvent::Expose:
         paint(QRect({}, surface_.size()));
         return true;
+    case QEvent::Resize:
+        // An X server exposes nothing of a window that shrinks, and Qt makes up for that only from
+        // the second time on. The stage must be scaled anew all the same.
+        paint(QRect({}, surface_.size()));
+        return false;
     case QEvent::InputMethodQuery:
         answer(static_cast<QInputMethodQueryEvent&>(event));
         return true;
