@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QPainter>
+#include <QRegularExpression>
 
 namespace kv {
 
@@ -112,6 +113,12 @@ void DesktopWindow::move(QPoint position) {
     placed_ = true;
     if (surface_.isVisible())
         applyGeometry();
+}
+
+void DesktopWindow::setTitle(const QString& title) {
+    // A title bar has one line, and shows a line feed as a box.
+    static const QRegularExpression lineBreaks(uR"(\r\n|[\n\r\v\f\x{2028}\x{2029}])"_s);
+    surface_.setTitle(QString(title).replace(lineBreaks, u" "_s));
 }
 
 void DesktopWindow::setFullScreen(bool on) {

@@ -69,5 +69,10 @@ TEST_F(RealWindow, TheInputMethodIsOffUntilAFieldWantsIt) {
     EXPECT_EQ(heard, QStringList{u"textInput:黒|ね"_s});
 }
 
+TEST_F(RealWindow, ATitleIsOneLine) {
+    host.window().setTitle(u"*** StartupLog init(),LNX,\nevtConfigLoaded()\r\n5"_s);
+    EXPECT_EQ(window.title(), u"*** StartupLog init(),LNX, evtConfigLoaded() 5"_s);
+}
+
 } // namespace
 } // namespace kv
