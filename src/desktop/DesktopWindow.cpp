@@ -187,8 +187,10 @@ bool DesktopWindow::handle(QEvent& event) {
 bool DesktopWindow::forward(QEvent& event) {
     switch (event.type()) {
     case QEvent::Enter:
+        listener_->pointerEntered(toStage(static_cast<QEnterEvent&>(event).position()));
+        return true;
     case QEvent::MouseMove:
-        listener_->pointerMoved(toStage(static_cast<QSinglePointEvent&>(event).position()));
+        listener_->pointerMoved(toStage(static_cast<QMouseEvent&>(event).position()));
         return true;
     case QEvent::Leave:
         listener_->pointerLeft();
