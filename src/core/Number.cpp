@@ -18,17 +18,6 @@ double read(QStringView text, int flags, double whenEmpty) {
                                  int(text.size()), &used);
 }
 
-// The script language's white space and line ends, which differ from QChar::isSpace: the byte-order
-// mark counts, and the C1 next-line control does not.
-bool isScriptSpace(QChar c) {
-    const char16_t unit = c.unicode();
-    if (unit == u'\uFEFF')
-        return true;
-    if (unit == u'\u0085')
-        return false;
-    return c.isSpace();
-}
-
 QStringView trimmed(QStringView text) {
     while (!text.isEmpty() && isScriptSpace(text.front()))
         text = text.sliced(1);

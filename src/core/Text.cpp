@@ -51,6 +51,15 @@ QString escapeZenkaku(QString text) {
         .replace(u'>', u'＞');
 }
 
+bool isScriptSpace(QChar c) {
+    const char16_t unit = c.unicode();
+    if (unit == u'\uFEFF')
+        return true;
+    if (unit == u'\u0085')
+        return false;
+    return c.isSpace();
+}
+
 unsigned getBytesTotal_code(QStringView text) {
     unsigned total = 0;
     for (const QChar c : text) {

@@ -19,6 +19,10 @@ QString decodePercent(const QString& text);
 QString escapeHTML(QString text);
 QString escapeZenkaku(QString text);
 
+// The script language's white space and line ends, as its expressions and numbers know them. They
+// differ from QChar::isSpace: the byte-order mark counts, and the C1 next-line control does not.
+bool isScriptSpace(QChar c);
+
 // The width of a text in half-width units.
 unsigned getBytesTotal_code(QStringView text);
 

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextCharFormat>
 
 namespace kv {
@@ -148,6 +149,12 @@ void DesktopWindow::move(QPoint position) {
         applyGeometry();
 }
 
+void DesktopWindow::setTitle(const QString& title) {
+    // A title bar has one line, and shows a line feed as a box.
+    static const QRegularExpression lineBreaks(uR"(\r\n|[\n\r\v\f\x{2028}\x{2029}])"_s);
+    surface_.setTitle(QString(title).replace(lineBreaks, u" "_s));
+}
+
 void DesktopWindow::setFullScreen(bool on) {
     if (std::exchange(fullScreen_, on) == on || !surface_.isVisible())
         return;
@@ -204,6 +211,11 @@ bool DesktopWindow::handle(QEvent& event) {
     case QEvent::Expose:
         paint(QRect({}, surface_.size()));
         return true;
+    case QEvent::Resize:
+        // An X server exposes nothing of a window that shrinks, and Qt makes up for that only from
+        // the second time on. The stage must be scaled anew all the same.
+        paint(QRect({}, surface_.size()));
+        return false;
     case QEvent::InputMethodQuery:
         answer(static_cast<QInputMethodQueryEvent&>(event));
         return true;
@@ -221,8 +233,10 @@ bool DesktopWindow::handle(QEvent& event) {
 bool DesktopWindow::forward(QEvent& event) {
     switch (event.type()) {
     case QEvent::Enter:
+        listener_->pointerEntered(toStage(static_cast<QEnterEvent&>(event).position()));
+        return true;
     case QEvent::MouseMove:
-        listener_->pointerMoved(toStage(static_cast<QSinglePointEvent&>(event).position()));
+        listener_->pointerMoved(toStage(static_cast<QMouseEvent&>(event).position()));
         return true;
     case QEvent::Leave:
         listener_->pointerLeft();

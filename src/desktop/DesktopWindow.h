@@ -30,7 +30,7 @@ public:
     void resize(QSize size) override;
     QPoint position() const override { return position_; }
     void move(QPoint position) override;
-    void setTitle(const QString& title) override { surface_.setTitle(title); }
+    void setTitle(const QString& title) override;
     bool isFullScreen() const override { return fullScreen_; }
     void setFullScreen(bool on) override;
     QString orientation() const override { return u"default"_s; }

@@ -70,6 +70,7 @@ Trace Diagnostics::trace() {
 
 void Diagnostics::announceError(const QString& mes, const QString& line) {
     lastError_ = mes;
+    ++errorCount_;
     if (!mes.isEmpty())
         hTag.call(u"title", {{u"text", asTitle(mes)}});
     if (facts_.osName != u"AND")

@@ -35,6 +35,11 @@ public:
     void addBreadcrumb(const QString& entry) { logStartup += u',' + entry; }
     void endStartUp() { logStartup.clear(); }
 
+    // Counts the error-level lines, so that a caller can tell whether something it ran said why it
+    // failed, and what it said last.
+    unsigned errorCount() const { return errorCount_; }
+    const QString& lastError() const { return lastError_; }
+
     // An embedding host's, in place of the printed report.
     std::function<void(const QString& text)> errHook;
 
@@ -51,6 +56,7 @@ private:
     Step halt_;
     QString logStartup = u"init()"_s;
     QString lastError_;
+    unsigned errorCount_ = 0;
     Subscription uncaught_;
 };
 

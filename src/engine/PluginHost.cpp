@@ -94,6 +94,7 @@ void PluginHost::loaded(Loader& container, Table hArg) {
 
 std::optional<QString> PluginHost::start(Loader& container, Table& hArg) {
     const QString fn = hArg.text(u"fn");
+    std::optional<unsigned> errorsBefore; // once init runs
     try {
         embedFonts(fn, container);
         const bool isMovie = dynamic_cast<Sprite*>(container.content().get()) != nullptr;
@@ -110,12 +111,18 @@ std::optional<QString> PluginHost::start(Loader& container, Table& hArg) {
             timeline->stop();
 
         hArg.set(u"KvLib", uses_.lib);
+        errorsBefore = uses_.diagnostics.errorCount();
         if (!module || module->init(hArg))
             return std::nullopt;
         return u"ErrMes:\n"_s + hArg.text(u"ErrMes");
     } catch (const std::exception& failure) {
-        return isRaised(failure) ? u"エラー:\n"_s + messageOf(failure)
-                                 : describe(failure, u"例外:\n"_s);
+        if (!isRaised(failure))
+            return describe(failure, u"例外:\n"_s);
+        QString text = messageOf(failure);
+        // A module that printed why it fails throws nothing more, and the report must say it.
+        if (text.isEmpty() && errorsBefore && uses_.diagnostics.errorCount() != *errorsBefore)
+            text = uses_.diagnostics.lastError();
+        return u"エラー:\n"_s + text;
     }
 }
 

@@ -44,6 +44,8 @@ bool Trans::add_lay(Table& hArg) {
 
 bool Trans::lay(Table& hArg) {
     Pages& layer = stack_.argChk_layer(hArg);
+    // A page that does not exist must fail before the layer has moved.
+    argChk_page(hArg);
     stack_.reorder(layer, hArg);
     layer.lay(hArg);
     return true;

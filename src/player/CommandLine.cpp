@@ -3,6 +3,7 @@
 #include "core/Error.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 
 namespace kv {
@@ -24,6 +25,14 @@ config.kvprj or pack.kvbc in the application folder is played.
 
 [[noreturn]] void reject(const QString& reason) {
     throw Error(reason, Error::Kind::Argument);
+}
+
+// What a player who named a game's folder most likely meant.
+QString whatToPlayIn(const QString& folder) {
+    for (const QString& name : {u"config.kvprj"_s, u"pack.kvbc"_s})
+        if (QFileInfo(folder + u'/' + name).isFile())
+            return u"play the game in it with %1/%2"_s.arg(QDir::cleanPath(folder), name);
+    return u"give the project (.kvprj) or pack (.kvbc) file to play"_s;
 }
 
 } // namespace
@@ -59,6 +68,8 @@ CommandLine::CommandLine(const QStringList& arguments) {
     }
     if (!files.isEmpty()) {
         const QFileInfo file(files.first());
+        if (file.isDir())
+            reject(files.first() + u": a folder; "_s + whatToPlayIn(file.filePath()));
         if (!file.isFile())
             reject(files.first() + u": no such file"_s);
         launch.file = QFileInfo(file.absolutePath()).canonicalFilePath() + u'/' + file.fileName();

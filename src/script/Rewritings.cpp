@@ -22,7 +22,7 @@ bool CharMacros::has(const QString& character) const {
 
 bool CharMacros::isRefused(const QString& character) {
     return std::ranges::any_of(character, [](QChar c) {
-        return isWordCharacter(c) || isBlank(c) || QStringView(u";[]*=&｜《》").contains(c);
+        return isWordCharacter(c) || isScriptSpace(c) || QStringView(u";[]*=&｜《》").contains(c);
     });
 }
 

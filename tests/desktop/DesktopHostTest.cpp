@@ -45,6 +45,28 @@ TEST(DesktopHost, FetchesFromTheWebAndNowhereElse) {
     EXPECT_EQ(fetch(u"file://" KESTOVAR_SOURCE_DIR "/README.md"_s), "failed");
 }
 
+TEST(DesktopHost, ReportsNoTotalOfADownloadWhoseServerGivesNoLength) {
+    WebServer server;
+    server.files["/a"] = QByteArray(5000, 'x');
+    DesktopHost host({});
+    using Report = std::pair<qint64, qint64>; // loaded, total
+    const auto lastReport = [&](bool sendsLength) {
+        server.sendsLength = sendsLength;
+        Report last;
+        bool done = false;
+        host.fetch(
+            QUrl(server.address() + u"/a"_s),
+            [&](qint64 loaded, qint64 total) {
+                last = {loaded, total};
+            },
+            [&](const FetchResult&) { done = true; });
+        EXPECT_TRUE(runUntil([&] { return done; }));
+        return last;
+    };
+    EXPECT_EQ(lastReport(true), Report(5000, 5000));
+    EXPECT_EQ(lastReport(false), Report(5000, 0));
+}
+
 TEST(DesktopHost, KeepsEachGamesDataInAFolderOfItsOwn) {
     const QTemporaryDir folder;
     const auto storageFor = [&](const QByteArray& descriptor) {

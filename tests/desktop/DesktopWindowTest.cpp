@@ -102,5 +102,21 @@ TEST_F(RealWindow, ACompositionComesWithItsMarksAndOneThatWasTakenDoesNotComeBac
     EXPECT_EQ(committed, u"||私の名前は|");
 }
 
+TEST_F(RealWindow, APointerThatComesOverTheWindowHasNotMovedYet) {
+    watch<MouseEvent>({events::mouseMove}, [](auto& mouse) {
+        return QString::number(mouse.stagePosition.x()) + u',' +
+               QString::number(mouse.stagePosition.y());
+    });
+    QEnterEvent enter({20, 30}, {20, 30}, {20, 30});
+    QCoreApplication::sendEvent(&window, &enter);
+    QTest::mouseMove(&window, {25, 30});
+    EXPECT_EQ(heard, QStringList{u"mouseMove:25,30"_s});
+}
+
+TEST_F(RealWindow, ATitleIsOneLine) {
+    host.window().setTitle(u"*** StartupLog init(),LNX,\nevtConfigLoaded()\r\n5"_s);
+    EXPECT_EQ(window.title(), u"*** StartupLog init(),LNX, evtConfigLoaded() 5"_s);
+}
+
 } // namespace
 } // namespace kv

@@ -24,6 +24,7 @@ public:
     QString address() const { return u"http://127.0.0.1:%1"_s.arg(server_.serverPort()); }
 
     std::map<QByteArray, QByteArray> files;
+    bool sendsLength = true;
 
 private:
     void answer(QTcpSocket& socket) {
@@ -32,7 +33,9 @@ private:
         const auto file = files.find(socket.readAll().split(' ').value(1));
         const QByteArray body = file == files.end() ? "" : file->second;
         socket.write(file == files.end() ? "HTTP/1.0 404 Not Found" : "HTTP/1.0 200 OK");
-        socket.write("\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        if (sendsLength)
+            socket.write("\r\nContent-Length: " + QByteArray::number(body.size()));
+        socket.write("\r\n\r\n" + body);
         socket.disconnectFromHost();
     }
 

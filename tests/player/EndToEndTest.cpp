@@ -1,5 +1,6 @@
-// The real player on a real X server with a window manager, worked as a player would. Every step
-// waits for its outcome and none for a length of time, so a busy machine only makes it slower.
+// The real player on a real X server, with a window manager and without, worked as a player would.
+// Every step waits for its outcome and none for a length of time, so a busy machine only makes it
+// slower.
 
 #include "player/Player.h"
 #include "support/Printers.h"
@@ -38,7 +39,7 @@ QByteArray png(QSize size, QColor color) {
     return buffer.data();
 }
 
-struct EndToEnd : testing::Test {
+struct BareServer : testing::Test {
     void SetUp() override {
 #ifdef __SANITIZE_ADDRESS__
         GTEST_SKIP() << "one run, without the sanitizers, is enough for the window system";
@@ -53,9 +54,6 @@ struct EndToEnd : testing::Test {
                                   u':' + QString::fromLatin1(server.readLine().trimmed()));
         player.environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
         player.environment.insert(u"HOME"_s, player.path({}));
-        manager.setProcessEnvironment(player.environment);
-        manager.start(u"openbox"_s, {u"--startup"_s, u"touch "_s + player.path(u"managed"_s)});
-        ASSERT_TRUE(runUntil([&] { return QFile::exists(player.path(u"managed"_s)); }));
 
         player.write(u"config.kvprj"_s, R"(<config><save_ns name="e2e"/><first_script fn="main"/>
             <window width="400" height="300"/><search><path dir="files"/></search></config>)");
@@ -91,6 +89,17 @@ struct EndToEnd : testing::Test {
         return {};
     }
 
+    // Where the screen shows `colour` as it is.
+    QRect areaOf(QRgb colour) const {
+        const QImage image = screen();
+        QRect area;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & RGB_MASK) == colour)
+                    area |= QRect(x, y, 1, 1);
+        return area;
+    }
+
     bool cornerComesTo(QPoint point) const {
         return runUntil([&] { return corner() == point; });
     }
@@ -107,8 +116,38 @@ struct EndToEnd : testing::Test {
         }));
     }
 
-    Process server, manager;
+    Process server;
     Player player;
+};
+
+TEST_F(BareServer, AWindowMadeSmallerShowsTheWholeStageAtOnce) {
+    player.write(u"files/main.kv"_s,
+                 R"([add_lay layer=base class=grp][lay layer=base fn=blue visible=true]
+[add_lay layer=a class=grp][lay layer=a fn=strip left=280 top=280 visible=true][trace text=idle][s])");
+    player.start({player.path(u"config.kvprj"_s)});
+    ASSERT_TRUE(player.says("idle"));
+    ASSERT_TRUE(runUntil([&] { return areaOf(0x00ff00).size() == QSize(120, 20); }));
+    // Without a window manager nothing holds the window to its size. Half of it shows the strip at
+    // half its size, give or take the pixel that smoothing blends on each side.
+    xdotool(u"search --onlyvisible --name Kestovar windowsize 200 150"_s);
+    EXPECT_TRUE(runUntil([&] {
+        const QSize strip = areaOf(0x00ff00).size();
+        return std::abs(strip.width() - 60) <= 2 && std::abs(strip.height() - 10) <= 2;
+    })) << areaOf(0x00ff00).width()
+        << " x " << areaOf(0x00ff00).height();
+}
+
+struct EndToEnd : BareServer {
+    void SetUp() override {
+        BareServer::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        manager.setProcessEnvironment(player.environment);
+        manager.start(u"openbox"_s, {u"--startup"_s, u"touch "_s + player.path(u"managed"_s)});
+        ASSERT_TRUE(runUntil([&] { return QFile::exists(player.path(u"managed"_s)); }));
+    }
+
+    Process manager;
 };
 
 TEST_F(EndToEnd, PlaysGoesFullScreenAndReopensWhereItWas) {

@@ -29,6 +29,21 @@ TEST(Launch, BadArgumentsGetOneLineAndStatus2) {
     EXPECT_EQ(player.status(), 0);
 }
 
+TEST(Launch, AFolderIsNamedAsOneWithWhatToGiveInstead) {
+    Player player;
+    player.write(u"game/config.kvprj"_s, kConfig);
+    player.write(u"empty/.keep"_s, {});
+    const std::pair<QString, std::string> cases[] = {
+        {u"game/"_s, "game/: a folder; play the game in it with game/config.kvprj\n"},
+        {u"empty"_s, "empty: a folder; give the project (.kvprj) or pack (.kvbc) file to play\n"}};
+    for (const auto& [folder, said] : cases) {
+        player.process.setWorkingDirectory(player.path({}));
+        player.start({folder});
+        EXPECT_EQ(player.status(), 2);
+        EXPECT_EQ(player.output.toStdString(), "kestovar: " + said);
+    }
+}
+
 TEST(Launch, StandAloneShutsDownCleanlyOnASignal) {
     Player player;
     player.write(u"ゲーム #1/a.kvprj"_s, kConfig);

@@ -4,7 +4,7 @@
 #include "support/Game.h"
 #include "support/Printers.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace kv {
 namespace {
@@ -52,6 +52,16 @@ TEST_F(PluginHostTest, AFailedInitIsReportedAndTheScriptGoesOn) {
         EXPECT_TRUE(game.errors().contains(message)) << game.errors().toStdString();
         EXPECT_EQ(game.traces(), u"on"_s);
     }
+}
+
+TEST(PluginHost, TheReportOfAFailedInitSaysWhatTheModulePrinted) {
+    Game game;
+    game.addModule(u"plgHistory"_s);
+    game.play(u"[loadplugin fn=plgHistory][trace text=on][s]"_s);
+    EXPECT_THAT(game.errors().toStdString(),
+                testing::HasSubstr("[loadplugin] initに失敗しました エラー:\n"
+                                   "[loadplugin] plgHistory layerは必須です"));
+    EXPECT_EQ(game.traces(), u"on"_s);
 }
 
 TEST_F(PluginHostTest, CodeNeverComesFromTheGame) {

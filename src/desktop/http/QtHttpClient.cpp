@@ -17,10 +17,14 @@ public:
         QNetworkRequest request(url);
         request.setTransferTimeout(kLongestSilence);
         QNetworkReply* reply = network_.get(request);
+        // When the server gives no length, Qt's last report takes what arrived for the total, which
+        // the server never said.
         if (onProgress)
             QObject::connect(reply, &QNetworkReply::downloadProgress, &receiver_,
-                             [onProgress](qint64 loaded, qint64 total) {
-                                 onProgress(loaded, std::max<qint64>(total, 0));
+                             [onProgress, reply](qint64 loaded, qint64 total) {
+                                 const bool told =
+                                     reply->header(QNetworkRequest::ContentLengthHeader).isValid();
+                                 onProgress(loaded, told ? std::max<qint64>(total, 0) : 0);
                              });
         QObject::connect(reply, &QNetworkReply::finished, &receiver_, [reply, onDone] {
             reply->deleteLater();

@@ -89,6 +89,11 @@ void InputRouter::pointerMoved(QPointF position) {
     send(pointerTarget(), MouseEvent(events::mouseMove, position));
 }
 
+// What lies under the pointer learns of it, but nothing has moved.
+void InputRouter::pointerEntered(QPointF position) {
+    movePointer(position);
+}
+
 void InputRouter::pointerPressed(MouseButton button, QPointF position) {
     movePointer(position);
     if (button == MouseButton::Left) {

@@ -29,6 +29,7 @@ public:
     void forget(const DisplayObject& object);
 
     void pointerMoved(QPointF position) override;
+    void pointerEntered(QPointF position) override;
     void pointerPressed(MouseButton button, QPointF position) override;
     void pointerReleased(MouseButton button, QPointF position) override;
     void pointerLeft() override;

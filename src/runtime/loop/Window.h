@@ -48,6 +48,8 @@ public:
     virtual ~WindowListener() = default;
 
     virtual void pointerMoved(QPointF position) = 0;
+    // The pointer has come over the window without moving there, as when the window opens under it.
+    virtual void pointerEntered(QPointF position) = 0;
     virtual void pointerPressed(MouseButton button, QPointF position) = 0;
     virtual void pointerReleased(MouseButton button, QPointF position) = 0;
     virtual void pointerLeft() = 0;
