@@ -239,9 +239,12 @@ QRectF InputField::caretBox() const {
     return boxOf(position, position).adjusted(0, 0, 1, 0);
 }
 
-// The candidates open just below it, so it holds the lines under a composition as well.
+// The candidates open just below it, so it holds the lines under a composition as well, and only
+// while there is one. Some input methods take a box on the same line as the one they had before the
+// composition for the composition's end, and open their candidates at its start, not under the part
+// being converted.
 QRectF InputField::reportedCaret() const {
-    const QRectF caret = caretBox().adjusted(0, 0, 0, kLineRoom);
+    const QRectF caret = caretBox().adjusted(0, 0, 0, composing_.isEmpty() ? 0 : kLineRoom);
     return {localToGlobal(caret.topLeft()), localToGlobal(caret.bottomRight())};
 }
 

@@ -166,6 +166,23 @@ TEST_F(TextInput, TellsTheInputMethodItsCaretAfterEachChangeToTheComposition) {
     EXPECT_EQ(window.inputMethodCaret->left(), 103);
 }
 
+// An input method may take a box on the line of the one it had before the composition for where
+// the composition ends, and open its candidates at the composition's start.
+TEST_F(TextInput, ToldBoxesOfACompositionStandApartFromTheCaretBeforeIt) {
+    open({});
+    ASSERT_TRUE(window.inputMethodCaret);
+    const QRectF idle = *window.inputMethodCaret;
+    const auto line = [](const QRectF& box) { return std::pair(box.top(), box.height()); };
+    compose({}, u"わたし"_s, 3);
+    EXPECT_NE(line(*window.inputMethodCaret), line(idle));
+    compose({}, u"私の名前は"_s, 2, {{.start = 2, .length = 3}});
+    EXPECT_EQ(window.inputMethodCaret->left(), 103 + 2 * 22);
+    EXPECT_NE(line(*window.inputMethodCaret), line(idle));
+    compose(u"私の名前は"_s, {}, 0);
+    game.host.frames(1);
+    EXPECT_EQ(*window.inputMethodCaret, idle.translated(5 * 22, 0));
+}
+
 TEST_F(TextInput, AHiddenFieldGivesUpTheInputMethod) {
     game.addModule(u"plgTxtIn"_s);
     game.play(u"[loadplugin fn=plgTxtIn][input_set][plugin name=plgTxtIn][wait time=1000]"
