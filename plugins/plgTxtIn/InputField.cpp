@@ -240,9 +240,9 @@ QRectF InputField::caretBox() const {
 }
 
 // The candidates open just below it, so it holds the lines under a composition as well, and only
-// while there is one. Some input methods take a box on the same line as the one they had before the
-// composition for the composition's end, and open their candidates at its start, not under the part
-// being converted.
+// while there is one. An input method may join a box of the same top and height to the one it was
+// told before the composition began, and then open its candidates at the start of the two rather
+// than under the part being converted.
 QRectF InputField::reportedCaret() const {
     const QRectF caret = caretBox().adjusted(0, 0, 0, composing_.isEmpty() ? 0 : kLineRoom);
     return {localToGlobal(caret.topLeft()), localToGlobal(caret.bottomRight())};
