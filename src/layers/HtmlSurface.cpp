@@ -97,7 +97,7 @@ void HtmlSurface::listenToKeys() {
              [this](Event& event) { view_->key(event.as<KeyboardEvent>()->key, false); });
     evlm.add(*this, events::textInput, [this](Event& event) {
         const auto& input = *event.as<TextInputEvent>();
-        view_->textComposed(input.committed, input.composing, input.caret);
+        view_->textComposed(input.committed, input.composing, input.caret, input.formats);
     });
     // The caret cannot move, nor the page be hidden, without a frame being drawn.
     evlm.add(stage_.loop(), events::render, [this](Event&) { followCaret(); });

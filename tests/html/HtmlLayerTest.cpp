@@ -170,7 +170,20 @@ TEST_F(Html, TakesTheWheelAndKeepsWhatIsTypedFromTheGame) {
     ASSERT_TRUE(until([&] { return window.inputMethodCaret.has_value(); }));
     for (const unsigned key : {unsigned('A'), unsigned('B'), unsigned(keys::backspace)})
         window.key(key);
-    window.listener->textComposed({}, u"かな"_s, 2, {});
+    // The page marks the part being converted as the input method does: here, in its colour.
+    const CompositionFormat converting{.start = 0,
+                                       .length = 2,
+                                       .underline = CompositionFormat::Line::Solid,
+                                       .lineColor = QColor(kGreen)};
+    window.listener->textComposed({}, u"かな"_s, 2, {converting});
+    EXPECT_TRUE(until([&] {
+        const QImage box = window.picture().copy(0, 40, 200, 30);
+        for (int y = 0; y < box.height(); ++y)
+            for (int x = 0; x < box.width(); ++x)
+                if (box.pixel(x, y) == kGreen)
+                    return true;
+        return false;
+    }));
     window.listener->textComposed(u"仮名"_s, {}, 0, {});
     EXPECT_TRUE(until([&] { return global(u"typed"_s, true) == u"a仮名"; }));
     EXPECT_EQ(game.traces(), QString());

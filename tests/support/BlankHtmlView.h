@@ -23,7 +23,8 @@ public:
     void wheelTurned(int, QPointF) override {}
     void setFocused(bool) override {}
     void key(const KeyStroke&, bool) override {}
-    void textComposed(const QString&, const QString&, int) override {}
+    void textComposed(const QString&, const QString&, int,
+                      const std::vector<CompositionFormat>&) override {}
 };
 
 } // namespace kv

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+#include <QTextCharFormat>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
@@ -21,6 +22,35 @@ Qt::KeyboardModifiers modifiersOf(const KeyStroke& key) {
         .setFlag(Qt::AltModifier, key.modifiers.alt)
         .setFlag(Qt::ControlModifier, key.modifiers.ctrl)
         .setFlag(Qt::ShiftModifier, key.modifiers.shift);
+}
+
+// The marks of a composition as the input method sent them to the window.
+QTextCharFormat charFormatOf(const CompositionFormat& format) {
+    QTextCharFormat qt;
+    using Line = CompositionFormat::Line;
+    switch (format.underline) {
+    case Line::None:
+        break;
+    case Line::Solid:
+        qt.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        break;
+    case Line::Dashed:
+        qt.setUnderlineStyle(QTextCharFormat::DashUnderline);
+        break;
+    case Line::Dotted:
+        qt.setUnderlineStyle(QTextCharFormat::DotLine);
+        break;
+    case Line::Wavy:
+        qt.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+        break;
+    }
+    if (format.lineColor.isValid())
+        qt.setUnderlineColor(format.lineColor);
+    if (format.foreground.isValid())
+        qt.setForeground(format.foreground);
+    if (format.background.isValid())
+        qt.setBackground(format.background);
+    return qt;
 }
 
 int qtKeyOf(const KeyStroke& key) {
@@ -121,8 +151,13 @@ public:
                        key.keyCode == keys::enter ? u"\r"_s : key.text));
     }
 
-    void textComposed(const QString& committed, const QString& composing, int caret) override {
-        QInputMethodEvent event(composing, {{QInputMethodEvent::Cursor, caret, 1}});
+    void textComposed(const QString& committed, const QString& composing, int caret,
+                      const std::vector<CompositionFormat>& formats) override {
+        QList<QInputMethodEvent::Attribute> attributes{{QInputMethodEvent::Cursor, caret, 1}};
+        for (const CompositionFormat& format : formats)
+            attributes.append(
+                {QInputMethodEvent::TextFormat, format.start, format.length, charFormatOf(format)});
+        QInputMethodEvent event(composing, attributes);
         event.setCommitString(committed);
         send(std::move(event));
     }

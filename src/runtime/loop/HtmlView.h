@@ -101,7 +101,9 @@ public:
     virtual void wheelTurned(int delta, QPointF position) = 0;
     virtual void setFocused(bool focused) = 0;
     virtual void key(const KeyStroke& key, bool down) = 0;
-    virtual void textComposed(const QString& committed, const QString& composing, int caret) = 0;
+    // As WindowListener::textComposed, with the marks that the page draws under the composition.
+    virtual void textComposed(const QString& committed, const QString& composing, int caret,
+                              const std::vector<CompositionFormat>& formats) = 0;
 };
 
 // What the back end "html" offers.
