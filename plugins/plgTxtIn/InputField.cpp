@@ -203,6 +203,13 @@ void InputField::followFocus() {
 
 void InputField::changed() {
     const double room = std::max(0.0, style_.size.width() - 2 * kGutter);
+    const auto offset = [this](qsizetype position) {
+        return boxOf(position, position).left() - kGutter + scroll_;
+    };
+    // While converting, the caret stands at the part being converted; what follows it in the
+    // composition is shown as well where there is room.
+    if (!composing_.isEmpty())
+        scroll_ = std::max(scroll_, offset(editor_.caret() + composing_.size()) - room);
     const double caret = caretBox().left() - kGutter + scroll_;
     scroll_ = std::clamp(scroll_, caret - room, caret);
     scroll_ = std::round(std::max(0.0, std::min(scroll_, font().measure(shownText()) - room)));

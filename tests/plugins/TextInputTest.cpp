@@ -183,6 +183,17 @@ TEST_F(TextInput, ToldBoxesOfACompositionStandApartFromTheCaretBeforeIt) {
     EXPECT_EQ(*window.inputMethodCaret, idle.translated(5 * 22, 0));
 }
 
+// Converting さくら after 私の名前 in a field of five characters: the caret stands at さ, and the
+// field scrolls to show くら too.
+TEST_F(TextInput, ShowsTheWholeCompositionWhereItHasRoom) {
+    open(u"width=120"_s);
+    compose(u"私の名前"_s, {}, 0);
+    compose({}, u"さくら"_s, 0, {{.length = 3, .underline = CompositionFormat::Line::Dashed}});
+    game.host.frames(1);
+    ASSERT_TRUE(window.inputMethodCaret);
+    EXPECT_EQ(window.inputMethodCaret->left(), 103 + 4 * 22 - (7 * 22 - 114));
+}
+
 TEST_F(TextInput, AHiddenFieldGivesUpTheInputMethod) {
     game.addModule(u"plgTxtIn"_s);
     game.play(u"[loadplugin fn=plgTxtIn][input_set][plugin name=plgTxtIn][wait time=1000]"
