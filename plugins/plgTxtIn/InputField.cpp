@@ -307,26 +307,28 @@ void InputField::paintComposition(QPainter& painter) const {
 
     const auto drawLine = [&](const QRectF& box, CompositionFormat::Line line, QColor colour) {
         const double y = box.bottom() - kLineRoom;
-        for (double x = box.left(); x < box.right(); ++x) {
-            const int step = int(x - box.left());
-            switch (line) {
-            case CompositionFormat::Line::None:
-                return;
-            case CompositionFormat::Line::Solid:
-                painter.fillRect(QRectF(x, y, 1, 1), colour);
-                break;
-            case CompositionFormat::Line::Dashed:
-                if (step % int(2 * kDash) < kDash)
-                    painter.fillRect(QRectF(x, y, 1, 1), colour);
-                break;
-            case CompositionFormat::Line::Dotted:
-                if (step % int(2 * kDot) < kDot)
-                    painter.fillRect(QRectF(x, y, 1, 1), colour);
-                break;
-            case CompositionFormat::Line::Wavy:
-                painter.fillRect(QRectF(x, y + std::abs(step % 4 - 2), 1, 1), colour);
-                break;
-            }
+        // Marks `on` pixels long, one every `period`.
+        const auto dashes = [&](double on, double period) {
+            for (double x = box.left(); x < box.right(); x += period)
+                painter.fillRect(QRectF(x, y, std::min(on, box.right() - x), 1), colour);
+        };
+        switch (line) {
+        case CompositionFormat::Line::None:
+            break;
+        case CompositionFormat::Line::Solid:
+            painter.fillRect(QRectF(box.left(), y, box.width(), 1), colour);
+            break;
+        case CompositionFormat::Line::Dashed:
+            dashes(kDash, 2 * kDash);
+            break;
+        case CompositionFormat::Line::Dotted:
+            dashes(kDot, 2 * kDot);
+            break;
+        case CompositionFormat::Line::Wavy:
+            for (int step = 0; box.left() + step < box.right(); ++step)
+                painter.fillRect(QRectF(box.left() + step, y + std::abs(step % 4 - 2), 1, 1),
+                                 colour);
+            break;
         }
     };
     if (formats_.empty())
