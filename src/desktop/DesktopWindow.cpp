@@ -1,5 +1,6 @@
 #include "desktop/DesktopWindow.h"
 
+#include "desktop/CompositionLines.h"
 #include "desktop/KeyCodes.h"
 
 #include <QClipboard>
@@ -8,7 +9,6 @@
 #include <QInputMethodEvent>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QTextCharFormat>
 
 namespace kv {
 
@@ -18,34 +18,17 @@ namespace {
 constexpr int kWaitForSize = 300;
 constexpr QSize kNoLimit(16'777'215, 16'777'215);
 
-// Qt has more kinds of line than an input method sends; those with dashes are drawn as dashes.
 CompositionFormat formatOf(const QInputMethodEvent::Attribute& attribute) {
     const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
     const auto colour = [](const QBrush& brush) {
         return brush.style() == Qt::NoBrush ? QColor() : brush.color();
     };
-    using Line = CompositionFormat::Line;
-    Line line = Line::None;
-    switch (format.underlineStyle()) {
-    case QTextCharFormat::NoUnderline:
-        break;
-    case QTextCharFormat::SingleUnderline:
-        line = Line::Solid;
-        break;
-    case QTextCharFormat::DotLine:
-        line = Line::Dotted;
-        break;
-    case QTextCharFormat::WaveUnderline:
-    case QTextCharFormat::SpellCheckUnderline:
-        line = Line::Wavy;
-        break;
-    default:
-        line = Line::Dashed;
-        break;
-    }
+    const auto* line =
+        std::ranges::find(kCompositionLines, format.underlineStyle(), &CompositionLine::first);
     return {.start = attribute.start,
             .length = attribute.length,
-            .underline = line,
+            .underline = line == std::end(kCompositionLines) ? CompositionFormat::Line::Dashed
+                                                             : line->second,
             .lineColor = format.underlineColor(),
             .foreground = colour(format.foreground()),
             .background = colour(format.background())};

@@ -1,6 +1,7 @@
 // HtmlView on Qt WebEngine: a widget that is shown but never reaches the screen, drawn into a
 // picture when one is wanted, and sent made-up input events.
 
+#include "desktop/CompositionLines.h"
 #include "desktop/KeyCodes.h"
 #include "desktop/html/Page.h"
 #include "desktop/html/WebEngine.h"
@@ -9,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
-#include <QTextCharFormat>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
@@ -27,23 +27,9 @@ Qt::KeyboardModifiers modifiersOf(const KeyStroke& key) {
 // The marks of a composition as the input method sent them to the window.
 QTextCharFormat charFormatOf(const CompositionFormat& format) {
     QTextCharFormat qt;
-    using Line = CompositionFormat::Line;
-    switch (format.underline) {
-    case Line::None:
-        break;
-    case Line::Solid:
-        qt.setUnderlineStyle(QTextCharFormat::SingleUnderline);
-        break;
-    case Line::Dashed:
-        qt.setUnderlineStyle(QTextCharFormat::DashUnderline);
-        break;
-    case Line::Dotted:
-        qt.setUnderlineStyle(QTextCharFormat::DotLine);
-        break;
-    case Line::Wavy:
-        qt.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-        break;
-    }
+    // The first of the table's kinds for each of ours.
+    qt.setUnderlineStyle(
+        std::ranges::find(kCompositionLines, format.underline, &CompositionLine::second)->first);
     if (format.lineColor.isValid())
         qt.setUnderlineColor(format.lineColor);
     if (format.foreground.isValid())
