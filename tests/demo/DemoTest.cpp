@@ -94,11 +94,18 @@ TEST(Demo, LoadedFromTheTitleItEndsWithNoButtonLeft) {
     EXPECT_EQ(game.errors(), u""_s);
 }
 
-TEST(Demo, TabDownAndUpEachMoveTheFocusByOneButton) {
+// A new game of the demo, started, with an HTML view that shows nothing.
+struct NewDemo : testing::Test {
+    NewDemo() {
+        layDemo(game, Shipped::Loose, Page::Blank);
+        game.start();
+    }
+
     Game game;
-    layDemo(game, Shipped::Loose, Page::Blank);
-    game.start();
-    DemoReader reader(game);
+    DemoReader reader{game};
+};
+
+TEST_F(NewDemo, TabDownAndUpEachMoveTheFocusByOneButton) {
     const auto moves = [&](std::initializer_list<unsigned> keys) {
         std::vector<int> focus;
         for (const unsigned key : keys) {
@@ -118,7 +125,7 @@ TEST(Demo, TabDownAndUpEachMoveTheFocusByOneButton) {
 }
 
 // Each arrow key changes the one setting that the pointer stands at, as the mouse does.
-TEST(Demo, TheKeyboardReachesEachSettingOnItsOwn) {
+TEST_F(NewDemo, TheKeyboardReachesEachSettingOnItsOwn) {
     const QStringList settings = {
         u"sys:kv.tagCh.msecWait"_s,         u"sys:kv.tagCh.msecWait_Kidoku"_s,
         u"sys:kv.tagCh.doWait"_s,           u"sys:kv.tagCh.doWait_Kidoku"_s,
@@ -127,10 +134,6 @@ TEST(Demo, TheKeyboardReachesEachSettingOnItsOwn) {
         u"sys:TextLayer.Back.Alpha"_s,      u"sys:flash.media.SoundMixer.soundTransform.volume"_s,
         u"sys:const.kv.sound.BGM.volume"_s, u"sys:const.kv.sound.SE.volume"_s,
         u"sys:const.kv.sound.SYS.volume"_s};
-    Game game;
-    layDemo(game, Shipped::Loose, Page::Blank);
-    game.start();
-    DemoReader reader(game);
     ASSERT_TRUE(reader.readUntil(Place::Reading)) << reader.where();
     game.key('C');
     const auto values = [&] {
@@ -154,11 +157,7 @@ TEST(Demo, TheKeyboardReachesEachSettingOnItsOwn) {
     EXPECT_EQ(game.errors(), u""_s);
 }
 
-TEST(Demo, TheBacklogGreysOlderAtTheOldestPageAndNewerAtTheNewest) {
-    Game game;
-    layDemo(game, Shipped::Loose, Page::Blank);
-    game.start();
-    DemoReader reader(game);
+TEST_F(NewDemo, TheBacklogGreysOlderAtTheOldestPageAndNewerAtTheNewest) {
     ASSERT_TRUE(reader.readUntil(inChapter(game, u"三"))) << reader.where();
     game.host.advanceUntil([&] { return reader.place() == Place::Reading; });
 
@@ -175,11 +174,7 @@ TEST(Demo, TheBacklogGreysOlderAtTheOldestPageAndNewerAtTheNewest) {
     EXPECT_EQ(game.errors(), u""_s);
 }
 
-TEST(Demo, QuittingFromTheTitleAsksFirst) {
-    Game game;
-    layDemo(game, Shipped::Loose, Page::Blank);
-    game.start();
-    DemoReader reader(game);
+TEST_F(NewDemo, QuittingFromTheTitleAsksFirst) {
     ASSERT_TRUE(reader.readUntil(Place::Title)) << reader.where();
     game.click(DemoReader::kQuit);
     EXPECT_EQ(reader.place(), Place::Menu);
@@ -205,11 +200,7 @@ int skipSignPixels(Game& game) {
     return gold;
 }
 
-TEST(Demo, ASignShowsWhileSkippingAndOnlyThen) {
-    Game game;
-    layDemo(game, Shipped::Loose, Page::Blank);
-    game.start();
-    DemoReader reader(game);
+TEST_F(NewDemo, ASignShowsWhileSkippingAndOnlyThen) {
     ASSERT_TRUE(reader.readUntil(Place::Reading)) << reader.where();
     EXPECT_EQ(skipSignPixels(game), 0);
 
