@@ -82,6 +82,8 @@ void Diagnostics::announceError(const QString& mes, const QString& line) {
 
 void Diagnostics::throwScriptErr(const QString& mes) {
     halt_();
+    // A module prints why it fails and then throws nothing more: that line is the halt's message.
+    lastHalt_ = positioned(mes.isEmpty() ? lastError_ : mes);
     reportScriptErr(mes);
 }
 
@@ -110,8 +112,12 @@ bool Diagnostics::callAndTryCatch(const Step& fnc, const QString& label) {
 }
 
 QString Diagnostics::mkErrMesLine(const QString& mes) const {
-    return u"*** Script\n%1\n%2\n*** %3\n%4"_s.arg(state_.lastTokens(kTokensShown), kTraceRule,
-                                                   state_.where(), mes);
+    return u"*** Script\n%1\n%2\n%3"_s.arg(state_.lastTokens(kTokensShown), kTraceRule,
+                                           positioned(mes));
+}
+
+QString Diagnostics::positioned(const QString& mes) const {
+    return u"*** %1\n%2"_s.arg(state_.where(), mes);
 }
 
 QString Diagnostics::fnLineStr() const {

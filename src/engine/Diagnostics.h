@@ -39,6 +39,9 @@ public:
     // failed, and what it said last.
     unsigned errorCount() const { return errorCount_; }
     const QString& lastError() const { return lastError_; }
+    // What halted the script last, as its report gives it below the quoted script: the position
+    // line and the message. Empty while nothing has halted it.
+    const QString& lastHalt() const { return lastHalt_; }
 
     // An embedding host's, in place of the printed report.
     std::function<void(const QString& text)> errHook;
@@ -46,6 +49,7 @@ public:
 private:
     void fncResvGlobalErr(const std::exception& failure);
     void announceError(const QString& mes, const QString& line);
+    QString positioned(const QString& mes) const;
     QString startupLog() const { return u"*** StartupLog\n"_s + logStartup; }
 
     FrameLoop& loop_;
@@ -56,6 +60,7 @@ private:
     Step halt_;
     QString logStartup = u"init()"_s;
     QString lastError_;
+    QString lastHalt_;
     unsigned errorCount_ = 0;
     Subscription uncaught_;
 };

@@ -83,7 +83,7 @@ TEST(Saves, ADamagedBookmarkChangesNothingAndItsMessageCanBeSeen) {
         replaceFile(file, enciphered(game.host, bytes));
         game.host.logged.clear();
         game.click();
-        EXPECT_TRUE(game.errors().contains(u"[load]"));
+        EXPECT_TRUE(game.halt().contains(u"[load]")) << game.errors().toStdString();
         EXPECT_EQ(game.value(u"save:n"_s), Value(u"now"));
     }
 
@@ -185,7 +185,7 @@ TEST(PlayData, ABadArchiveChangesNothingAndNoEntryLeavesItsFolder) {
 TEST(PlayData, AFailedExportLeavesNoArchive) {
     Game game;
     game.play(u"[export path=app-storage:/missing]"_s);
-    EXPECT_TRUE(game.errors().contains(u"missing"));
+    EXPECT_TRUE(game.halt().contains(u"missing")) << game.errors().toStdString();
     EXPECT_TRUE(QDir(game.host.folders().desktop).isEmpty());
 }
 

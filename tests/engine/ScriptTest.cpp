@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QRegularExpression>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace kv {
@@ -74,8 +75,12 @@ private:
         if (word == u"expect") {
             expected_ += rest;
         } else if (word == u"error") {
+            // The report also quotes the script around the halt, and with it this comment, so only
+            // the halting error's own position and message may answer.
             expectsError_ = true;
-            EXPECT_TRUE(game_.errors().contains(rest)) << game_.errors().toStdString();
+            const QString halt = game_.halt();
+            EXPECT_TRUE(!halt.isEmpty() && halt.contains(rest))
+                << "halted by: " << halt.toStdString() << "\nlog: " << game_.errors().toStdString();
         } else if (word == u"pixel") {
             EXPECT_EQ(QColor(game_.host.window().pixel(number(0), number(1))).name(),
                       u'#' + rest.section(u' ', 2));
@@ -115,6 +120,19 @@ TEST_P(Scripts, Play) {
     for (const QString& script : decodeUtf8(readFile(file.filePath())).split(u"; ---\n"_s)) {
         SCOPED_TRACE(script.section(u'\n', 0, 0).toStdString());
         const Playing playing(file.dir(), script);
+    }
+}
+
+// An error check holds only for the error that halted the script: neither for a script that runs
+// off its end, whose report quotes the check itself, nor for one that halts for another reason.
+TEST(ScriptChecks, ErrorIsTheHalt) {
+    for (const QString& script : {
+             u"[let name=r text=1]\t; error: [let] cast【float】は未定義です"_s,
+             u"[event key=a del=true]\n; error: [event] fn/label/callとdelは同時指定できません"_s,
+             u"; error: [let] cast【float】は未定義です\n[jump label=*nowhere]"_s,
+         }) {
+        SCOPED_TRACE(script.toStdString());
+        EXPECT_NONFATAL_FAILURE(Playing(kScripts, script), "halted by:");
     }
 }
 

@@ -88,6 +88,10 @@ QString Game::errors() const {
     return host.logged.filter(serious).join(u'\n');
 }
 
+QString Game::halt() const {
+    return engine_ ? components().diagnostics.lastHalt() : QString();
+}
+
 Value Game::value(const QString& variable) const {
     return components().variables.getVal(variable);
 }

@@ -42,6 +42,9 @@ public:
     QString traces();
     // Every line of warning level or worse, joined by line feeds.
     QString errors() const;
+    // The position and message of the error that halted the script last, without the script that
+    // its report quotes; empty while nothing has halted it.
+    QString halt() const;
     Value value(const QString& variable) const;
     Components& components() const;
 
