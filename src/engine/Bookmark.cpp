@@ -2,7 +2,6 @@
 
 #include "core/Amf3.h"
 #include "core/Compression.h"
-#include "core/Error.h"
 
 namespace kv {
 
@@ -22,7 +21,11 @@ Bookmark::Bookmark(const Table& save, Table pages, std::optional<List> ifStack)
 
 Bookmark::Bookmark(const Value& record) : record_(record.asTable()) {
     if (!record_ || !record_->get(u"hSaveVal").asTable() || !record_->get(u"hPages").asTable())
-        throw Error(u"しおりの記録が壊れています"_s, Error::Kind::Type);
+        throw damaged();
+}
+
+Error Bookmark::damaged() {
+    return Error(u"しおりの記録が壊れています"_s, Error::Kind::Type);
 }
 
 Bookmark Bookmark::fromBytes(const QByteArray& bytes) {

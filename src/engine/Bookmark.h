@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Error.h"
 #include "core/Table.h"
 
 #include <optional>
@@ -15,6 +16,8 @@ public:
     // Both fail with an Error for something that is no bookmark.
     explicit Bookmark(const Value& record);
     static Bookmark fromBytes(const QByteArray& bytes);
+    // What reading a record that is no bookmark fails with.
+    static Error damaged();
 
     // As the store holds it.
     Value record() const { return record_; }

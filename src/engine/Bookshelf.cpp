@@ -31,6 +31,8 @@ bool Bookshelf::has(const QString& place) const {
 std::optional<Bookmark> Bookshelf::read(const QString& place) const {
     if (const QString file = fileOf(place); !file.isEmpty())
         return Bookmark::fromBytes(gateway_.loadBA(file, true));
+    if (store_.isDamaged(Store::Member::mark, place))
+        throw Bookmark::damaged();
     const Value& record = store_.mark.get(place);
     return record.isNullish() ? std::nullopt : std::optional(Bookmark(record));
 }
@@ -68,6 +70,7 @@ void Bookshelf::erase(const QString& place) {
     const QString file = fileOf(place);
     store_.commit([&] {
         store_.mark.remove(place);
+        store_.dropDamaged(Store::Member::mark, place);
         sys_.remove(variable(place));
     });
     deleteFile(file);

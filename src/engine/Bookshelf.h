@@ -19,7 +19,8 @@ public:
         : sys_(sys), store_(store), gateway_(gateway), facts_(facts), host_(host) {}
 
     bool has(const QString& place) const;
-    // Nothing when the store has lost the record of a place that is listed.
+    // Nothing when the store has lost the record of a place that is listed. Fails for a record
+    // that is damaged, in a file or in the store.
     std::optional<Bookmark> read(const QString& place) const;
 
     // Into a file in `folder` where there is one and files can be written, else into the store.

@@ -58,6 +58,9 @@ bool Settings::clearsysvar(Table&) {
                             {u"const.kv.sound.SYS.volume", 1}});
     uses_.setGlobalVolume(1);
     uses_.store.kidoku.clear();
+    // Both members are replaced whole, so what could not be read of them goes too.
+    uses_.store.dropDamaged(Store::Member::sys);
+    uses_.store.dropDamaged(Store::Member::kidoku);
     uses_.marks.reload();
     uses_.store.flush();
     return false;

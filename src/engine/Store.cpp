@@ -67,7 +67,8 @@ bool Store::open(const Host& host, const Config& config) {
     }
     for (std::size_t i = 0; i < kMembers.size(); ++i)
         *members()[i] = written_[i];
-    const bool isFirstBoot = std::ranges::all_of(written_, &Table::empty);
+    const bool isFirstBoot = std::ranges::all_of(written_, &Table::empty) &&
+                             std::ranges::all_of(damaged_, &LeftOut::empty);
     moveStagedFiles();
     return isFirstBoot;
 }
@@ -86,19 +87,44 @@ void Store::read() {
         refused = failure;
         file.emplace(path_, StoreFile::Access::Read);
     }
+    decltype(damaged_) damaged;
+    QStringList reports;
     file->read([&](const StoreFile::Row& row) {
         const auto member = std::ranges::find(kMembers, row.member);
+        if (member == kMembers.end())
+            return;
+        const std::size_t i = member - kMembers.begin();
         try {
-            if (member != kMembers.end())
-                found[member - kMembers.begin()].set(row.key, fromAmf3(*row.value));
+            found[i].set(row.key, fromAmf3(*row.value));
         } catch (const Error& failure) {
-            throw StoreFile::Damaged(u"%1: %2"_s.arg(path_, failure.message()));
+            damaged[i].emplace(row.key, false);
+            reports +=
+                u"セーブデータ %1 の %2【%3】を読み込めません（%4）。この項目を除いて続けます"_s
+                    .arg(path_, row.member, row.key, failure.message());
         }
     });
     written_ = std::move(found);
+    damaged_ = std::move(damaged);
     file_ = std::move(file);
+    for (const QString& report : reports)
+        myTrace(report);
     if (refused)
         reportFailure(*refused);
+}
+
+bool Store::isDamaged(Member member, const QString& key) const {
+    return damaged_[std::size_t(member)].contains(key);
+}
+
+void Store::dropDamaged(Member member, const QString& key) {
+    if (const auto row = damaged_[std::size_t(member)].find(key);
+        row != damaged_[std::size_t(member)].end())
+        row->second = true;
+}
+
+void Store::dropDamaged(Member member) {
+    for (auto& [key, drops] : damaged_[std::size_t(member)])
+        drops = true;
 }
 
 void Store::flush() {
@@ -116,8 +142,9 @@ void Store::reportFailure(const Error& failure) {
 }
 
 void Store::commit(const std::function<void()>& change) {
-    auto state = std::tie(scopes_.sys, scopes_.save, save_, sharesSaveScope_, mark, kidoku);
-    const std::tuple<Table, Table, Table, bool, Table, Table> before = state;
+    auto state =
+        std::tie(scopes_.sys, scopes_.save, save_, sharesSaveScope_, mark, kidoku, damaged_);
+    const std::tuple<Table, Table, Table, bool, Table, Table, decltype(damaged_)> before = state;
     try {
         change();
         write(true);
@@ -163,6 +190,9 @@ void Store::write(bool durably) {
     for (std::size_t i = 0; i < kMembers.size(); ++i) {
         const std::size_t earlier = rows.size();
         addDifferences(kMembers[i].toString(), *live[i], written_[i], rows);
+        for (const auto& [key, drops] : damaged_[i])
+            if (drops && !live[i]->has(key))
+                rows.push_back({kMembers[i].toString(), key, std::nullopt});
         if (rows.size() > earlier)
             changed.push_back(i);
     }
@@ -173,8 +203,12 @@ void Store::write(bool durably) {
         file_ = std::move(writable);
     }
     file_->write(rows, durably);
-    for (const std::size_t i : changed)
+    for (const std::size_t i : changed) {
         written_[i] = *live[i];
+        // A key that the game wrote has replaced its damaged row.
+        std::erase_if(damaged_[i],
+                      [&](const auto& row) { return row.second || live[i]->has(row.first); });
+    }
     failing_ = false;
 }
 
@@ -187,8 +221,10 @@ Table Store::data() {
 
 void Store::setData(const Table& data) {
     sharesSaveScope_ = true;
-    for (std::size_t i = 0; i < kPublicMembers; ++i)
+    for (std::size_t i = 0; i < kPublicMembers; ++i) {
         *members()[i] = *data.get(kMembers[i].toString()).asTable();
+        dropDamaged(Member(i));
+    }
 }
 
 void Store::releaseSaveScope() {

@@ -4,12 +4,18 @@
 // and the already-read marks. The members are ordinary tables; a write compares them with what was
 // last written and commits the difference. Lists and tables among the values are compared by
 // identity, so to change one, store a new one.
+//
+// A row whose value does not decode is reported and left out of its member, and stays on the disk
+// as it is: one bad bookmark must not cost the player the rest. Since a write touches only the keys
+// that differ from what it knows to be on the disk, such a row changes only when the game writes
+// that key, or drops it on purpose.
 
 #include "core/Trace.h"
 #include "engine/StoreFile.h"
 #include "script/Scopes.h"
 
 #include <array>
+#include <map>
 
 namespace kv {
 
@@ -18,6 +24,9 @@ struct Config;
 
 class Store {
 public:
+    // In the order of kMembers.
+    enum class Member : std::size_t { save, sys, mark, kidoku, staged };
+
     Store(Scopes& scopes, Trace myTrace) : scopes_(scopes), myTrace(std::move(myTrace)) {}
 
     // Fills the members, the sys scope among them. True on the first boot.
@@ -43,6 +52,12 @@ public:
     // is that scope itself.
     void releaseSaveScope();
 
+    // Whether the row of `key` was left out at opening, and nothing has written that key since.
+    bool isDamaged(Member member, const QString& key) const;
+    // The next write deletes the row, if it is one left out, as it deletes a key that is removed.
+    void dropDamaged(Member member, const QString& key);
+    void dropDamaged(Member member);
+
     Table mark;   // bookmark records, by place
     Table kidoku; // the stretches read, by script
 
@@ -51,6 +66,8 @@ private:
     static constexpr std::array<QStringView, 5> kMembers{u"save", u"sys", u"mark", u"kidoku",
                                                          u"staged"};
     static constexpr std::size_t kPublicMembers = 4;
+    // For each key of a member whose row was left out, whether the next write deletes that row.
+    using LeftOut = std::map<QString, bool>;
 
     std::array<Table*, kMembers.size()> members();
     void read();
@@ -66,6 +83,7 @@ private:
     bool sharesSaveScope_ = false;
     std::optional<StoreFile> file_;
     std::array<Table, kMembers.size()> written_;
+    std::array<LeftOut, kMembers.size()> damaged_;
     bool failing_ = false;
 };
 
