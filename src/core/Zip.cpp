@@ -8,6 +8,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace kv {
 
@@ -140,7 +141,9 @@ QByteArray ZipEntryStream::next(qsizetype most) {
     while (filled < most) {
         // Asking for one byte beyond the declared size is enough to catch a lie, and costs
         // no more than that byte.
-        const std::uint64_t allowed = declared_ - yielded_ - std::uint64_t(filled) + 1;
+        const std::uint64_t left = declared_ - yielded_ - std::uint64_t(filled);
+        const std::uint64_t allowed =
+            left == std::numeric_limits<std::uint64_t>::max() ? left : left + 1;
         const zip_int64_t count = zip_fread(file_, bytes.data() + filled,
                                             std::min<std::uint64_t>(most - filled, allowed));
         if (count < 0)
