@@ -5,6 +5,7 @@
 #include "core/Files.h"
 #include "core/Json.h"
 #include "core/Zip.h"
+#include "core/ZipDirectory.h"
 #include "engine/Components.h"
 #include "engine/PlayData.h"
 #include "support/Packing.h"
@@ -112,6 +113,26 @@ const FuzzTarget archive(
         SearchTable table(facts, host.folders());
         pack.setSearchPath(table);
         pack.reader(table.searchPath(u"main"_s, EXT_URLLOADER))();
+    });
+
+// A downloaded archive, judged by its directory and then read entry by entry as [unzip] reads it.
+const FuzzTarget download(
+    "download",
+    [] {
+        ZipWriter zip;
+        zip.add(u"dlc/"_s, {});
+        zip.add(u"dlc/a"_s, "entry");
+        const ZipRecord run = zipRecord("dlc/b", "shared");
+        return QByteArrayList{zip.finish(), withDirectory(localEntry(run), {{run, 0}, {run, 0}})};
+    },
+    [](const QByteArray& input) {
+        constexpr std::uint64_t kLimit = 64 << 20;
+        constexpr qsizetype kBlock = 64 << 10;
+        listZip(input, kLimit);
+        const auto zip = std::make_shared<const ZipReader>(input);
+        for (qsizetype i = 0; i < zip->names().size(); ++i)
+            for (ZipEntryStream stream(zip, i); !stream.next(kBlock).isEmpty();) {
+            }
     });
 
 } // namespace

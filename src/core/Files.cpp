@@ -8,12 +8,21 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace kv {
 
 namespace {
 
-[[noreturn]] void fail(const QFileDevice& file) {
-    throw Error(u"%1: %2"_s.arg(file.fileName(), file.errorString()), Error::Kind::Io);
+// `cause` is the errno of the call that failed, taken before anything else can change it.
+[[noreturn]] void fail(const QString& path, int cause, const QString& explanation) {
+    if (cause == ENOSPC || cause == EDQUOT)
+        throw diskFull(path);
+    throw Error(u"%1: %2"_s.arg(path, explanation), Error::Kind::Io);
+}
+
+[[noreturn]] void fail(const QFileDevice& file, int cause = 0) {
+    fail(file.fileName(), cause, file.errorString());
 }
 
 // A new name is on the disk only once the folder that lists it is.
@@ -52,21 +61,30 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
     makeFolder(folder);
     // Unbuffered and synced by hand, since commit() overlooks a disk that fills at the last moment.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(bytes) != bytes.size())
-        fail(file);
-    if (::fsync(file.handle()) != 0)
-        throw Error(u"%1: %2"_s.arg(path, qt_error_string()), Error::Kind::Io);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail(file, errno);
+    if (file.write(bytes) != bytes.size())
+        fail(file, errno);
+    // Some file systems find out only here that the disk is full.
+    if (::fsync(file.handle()) != 0) {
+        const int cause = errno;
+        fail(path, cause, qt_error_string(cause));
+    }
     if (!file.commit())
-        fail(file);
+        fail(file, errno);
     syncFolder(folder);
 }
 
 void appendFile(const QString& path, const QByteArray& bytes) {
     makeFolder(QFileInfo(path).absolutePath());
+    // Unbuffered, so that a failure is seen at the write that caused it, with its errno.
     QFile file(path);
-    if (!file.open(QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush())
-        fail(file);
+    if (!file.open(QIODevice::Append | QIODevice::Unbuffered) || file.write(bytes) != bytes.size())
+        fail(file, errno);
+}
+
+Error diskFull(const QString& path) {
+    return Error(u"%1: ディスクがいっぱいです"_s.arg(path), Error::Kind::Io);
 }
 
 void moveFile(const QString& from, const QString& to) {

@@ -2,7 +2,7 @@
 
 // Whole files by native path. Each fails with an Error of the I/O kind that names the file.
 
-#include "core/Text.h"
+#include "core/Error.h"
 
 #include <optional>
 
@@ -14,6 +14,9 @@ QByteArray readFile(const QString& path);
 // file is still whole. Missing folders are created.
 void replaceFile(const QString& path, const QByteArray& bytes);
 void appendFile(const QString& path, const QByteArray& bytes);
+// What a write to `path` fails with when the disk has no room left.
+Error diskFull(const QString& path);
+
 // Puts `from` in the place of `to`, in one step that is on the disk when this returns.
 void moveFile(const QString& from, const QString& to);
 

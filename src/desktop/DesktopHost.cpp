@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStorageInfo>
 
 #include <cmath>
 #include <cstdio>
@@ -124,6 +125,13 @@ void DesktopHost::chooseFile(const FileDialog& dialog,
 
 void DesktopHost::writeFile(const QString& path, const QByteArray& bytes, bool append) {
     append ? appendFile(path, bytes) : replaceFile(path, bytes);
+}
+
+std::optional<qint64> DesktopHost::freeSpace(const QString& path) const {
+    const QStorageInfo disk(path);
+    if (!disk.isValid() || disk.bytesAvailable() < 0)
+        return std::nullopt;
+    return disk.bytesAvailable();
 }
 
 Host::MediaOpener DesktopHost::mediaOpener() {

@@ -3,6 +3,8 @@
 #include "core/Files.h"
 #include "core/Json.h"
 #include "core/Zip.h"
+#include "core/ZipDirectory.h"
+#include "support/Packing.h"
 #include "support/Printers.h"
 
 #include <QTemporaryDir>
@@ -150,6 +152,47 @@ TEST(Zip, RefusesDamage) {
     EXPECT_THROW(ZipReader{u"/absent.zip"_s}, Error);
     bytes[500] = char(bytes[500] ^ 1);
     EXPECT_THROW(ZipReader(bytes).read(u"a"_s), Error);
+}
+
+// An entry is read in blocks no larger than asked, and one that yields more than it declares is
+// stopped within its first block. A directory is judged without inflating anything.
+TEST(Zip, ListsItsDirectoryAndStreamsAnEntryInBlocks) {
+    const QByteArray text = sample(100000);
+    ZipWriter writer;
+    writer.add(u"栞/1.sd"_s, text);
+    writer.add(u"folder/"_s, {});
+    writer.add(u"empty"_s, {});
+    const QByteArray archive = writer.finish();
+    const ZipListing listing = listZip(archive, text.size());
+    ASSERT_EQ(listing.entries.size(), 3u);
+    EXPECT_EQ(listing.entries[0].name, u"栞/1.sd"_s);
+    EXPECT_EQ(listing.entries[0].size, std::uint64_t(text.size()));
+    EXPECT_EQ(listing.total, std::uint64_t(text.size()));
+    EXPECT_THROW(listZip(archive, text.size() - 1), Error);
+    EXPECT_THROW(listZip(archive.chopped(1), text.size()), Error);
+
+    const auto zip = std::make_shared<const ZipReader>(archive);
+    ZipEntryStream stream(zip, 0);
+    QByteArray read;
+    for (QByteArray block; !(block = stream.next(4096)).isEmpty(); read += block)
+        EXPECT_LE(block.size(), 4096);
+    EXPECT_EQ(read, text);
+    EXPECT_EQ(ZipEntryStream(zip, 2).next(4096), "");
+
+    ZipRecord lying = zipRecord("a", QByteArray(3 << 20, 'a'));
+    lying.size = 1000;
+    ZipEntryStream tooLong(
+        std::make_shared<const ZipReader>(withDirectory(localEntry(lying), {{lying, 0}})), 0);
+    EXPECT_THROW(tooLong.next(1 << 20), Error);
+}
+
+TEST(Files, SayThatTheDiskIsFull) {
+    try {
+        appendFile(u"/dev/full"_s, "x");
+        ADD_FAILURE();
+    } catch (const Error& failure) {
+        EXPECT_EQ(failure.message(), u"/dev/full: ディスクがいっぱいです"_s);
+    }
 }
 
 } // namespace

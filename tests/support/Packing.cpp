@@ -6,8 +6,74 @@
 #include "core/Zip.h"
 
 #include <QBuffer>
+#include <QtEndian>
+
+#include <zlib.h>
 
 namespace kv {
+
+namespace {
+
+template <typename T>
+void put(QByteArray& bytes, T value) {
+    char field[sizeof(T)];
+    qToLittleEndian(value, field);
+    bytes.append(field, sizeof(T));
+}
+
+// From the version needed up to the lengths of name and extra field, which both headers share.
+void putShared(QByteArray& bytes, const ZipRecord& record) {
+    put<std::uint16_t>(bytes, 20);
+    put<std::uint16_t>(bytes, 0);
+    put<std::uint16_t>(bytes, record.method);
+    put<std::uint32_t>(bytes, 0);
+    put<std::uint32_t>(bytes, record.crc);
+    put<std::uint32_t>(bytes, std::uint32_t(record.data.size()));
+    put<std::uint32_t>(bytes, record.size);
+    put<std::uint16_t>(bytes, std::uint16_t(record.name.size()));
+    put<std::uint16_t>(bytes, 0);
+}
+
+} // namespace
+
+ZipRecord zipRecord(const QByteArray& name, const QByteArray& bytes, std::uint16_t method) {
+    const auto crc = std::uint32_t(
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+    return {name, method ? compress(bytes, Compression::Deflate) : bytes,
+            std::uint32_t(bytes.size()), crc, method};
+}
+
+QByteArray localEntry(const ZipRecord& record) {
+    QByteArray bytes;
+    put<std::uint32_t>(bytes, 0x04034b50);
+    putShared(bytes, record);
+    return bytes + record.name + record.data;
+}
+
+QByteArray withDirectory(const QByteArray& body,
+                         const std::vector<std::pair<ZipRecord, std::uint32_t>>& listed) {
+    QByteArray directory;
+    for (const auto& [record, offset] : listed) {
+        put<std::uint32_t>(directory, 0x02014b50);
+        put<std::uint16_t>(directory, 0x0314); // made on a Unix system
+        putShared(directory, record);
+        put<std::uint16_t>(directory, 0); // comment
+        put<std::uint16_t>(directory, 0); // disk
+        put<std::uint16_t>(directory, 0); // internal attributes
+        put<std::uint32_t>(directory, 0100644u << 16);
+        put<std::uint32_t>(directory, offset);
+        directory += record.name;
+    }
+    QByteArray end;
+    put<std::uint32_t>(end, 0x06054b50);
+    put<std::uint32_t>(end, 0); // disks
+    put<std::uint16_t>(end, std::uint16_t(listed.size()));
+    put<std::uint16_t>(end, std::uint16_t(listed.size()));
+    put<std::uint32_t>(end, std::uint32_t(directory.size()));
+    put<std::uint32_t>(end, std::uint32_t(body.size()));
+    put<std::uint16_t>(end, 0); // comment
+    return body + directory + end;
+}
 
 QByteArray enciphered(const Host& host, const QByteArray& bytes, std::uint32_t length) {
     return CriptRC4(host.facts().assetKey).cript(bytes, length);

@@ -23,6 +23,23 @@ struct PackedFile {
 QByteArray makePack(const Host& host, const QByteArray& config,
                     const std::vector<PackedFile>& files);
 
+// A local header of a ZIP archive and the data after it, for archives that say what a careless or
+// hostile tool would.
+struct ZipRecord {
+    QByteArray name;
+    QByteArray data;        // as stored: deflated when `method` is 8
+    std::uint32_t size = 0; // what it claims to inflate to
+    std::uint32_t crc = 0;
+    std::uint16_t method = 8;
+};
+
+// A true record of `bytes`, deflated, or stored when `method` is 0.
+ZipRecord zipRecord(const QByteArray& name, const QByteArray& bytes, std::uint16_t method = 8);
+QByteArray localEntry(const ZipRecord& record);
+// `body` and then a directory listing each record as found at its offset within the body.
+QByteArray withDirectory(const QByteArray& body,
+                         const std::vector<std::pair<ZipRecord, std::uint32_t>>& listed);
+
 // A picture file of one colour.
 QByteArray plainPicture(QSize size, QColor colour, const char* format = "png");
 

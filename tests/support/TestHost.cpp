@@ -235,7 +235,7 @@ std::unique_ptr<HtmlView> TestHost::makeHtmlView(HtmlViewListener& listener) {
 
 void TestHost::writeFile(const QString& path, const QByteArray& bytes, bool append) {
     if (failsWrite && failsWrite(path))
-        throw Error(path + u": No space left on device"_s, Error::Kind::Io);
+        throw diskFull(path);
     append ? appendFile(path, bytes) : replaceFile(path, bytes);
 }
 

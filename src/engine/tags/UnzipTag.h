@@ -7,11 +7,16 @@
 namespace kv {
 
 class Gateway;
+class ZipReader;
 struct FetchResult;
 struct RunFacts;
+struct ZipListing;
 
-// [unzip]: downloads an archive and unpacks it into the storage. What an earlier download left
-// there goes only once the new archive has arrived and every entry of it has proved readable.
+// [unzip]: downloads an archive and unpacks it into the storage. The archive is judged by its own
+// directory first, so that one whose entries share their data, or which would not fit on the disk,
+// unpacks nothing. Entries are unpacked a block at a time into a folder of their own, and are
+// moved into place only once every one of them has arrived whole: until then what an earlier
+// download left stays as it was, and a failure leaves nothing of the new one behind.
 class UnzipTag {
 public:
     struct Uses {
@@ -31,8 +36,9 @@ private:
 
     bool unzip(Table& hArg);
     void arrived(const DownloadPtr& download, const FetchResult& result);
-    void replaceOld(const Download& download, const QByteArray& archive);
+    void plan(Download& download, std::shared_ptr<const ZipReader> zip, const ZipListing& listing);
     void unpackNext(const DownloadPtr& download);
+    void finish(Download& download);
     // Runs `work` on a worker, then `next` with its result. A failure of either ends the download.
     template <typename Work, typename Next>
     void proceed(const DownloadPtr& download, Work work, Next next);
