@@ -1,12 +1,10 @@
 #include "desktop/DesktopWindow.h"
 
-#include "desktop/CompositionLines.h"
 #include "desktop/KeyCodes.h"
 
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QInputMethodEvent>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -17,22 +15,6 @@ namespace {
 // The window waits this many milliseconds to learn its size, rather than open and then jump.
 constexpr int kWaitForSize = 300;
 constexpr QSize kNoLimit(16'777'215, 16'777'215);
-
-CompositionFormat formatOf(const QInputMethodEvent::Attribute& attribute) {
-    const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
-    const auto colour = [](const QBrush& brush) {
-        return brush.style() == Qt::NoBrush ? QColor() : brush.color();
-    };
-    const auto* line =
-        std::ranges::find(kCompositionLines, format.underlineStyle(), &CompositionLine::first);
-    return {.start = attribute.start,
-            .length = attribute.length,
-            .underline = line == std::end(kCompositionLines) ? CompositionFormat::Line::Dashed
-                                                             : line->second,
-            .lineColor = format.underlineColor(),
-            .foreground = colour(format.foreground()),
-            .background = colour(format.background())};
-}
 
 } // namespace
 
@@ -160,27 +142,6 @@ void DesktopWindow::setCursorShape(const QString& shape) {
     applyCursor();
 }
 
-void DesktopWindow::setInputMethod(bool enabled, QRectF caret) {
-    const auto wanted = enabled ? std::optional(caret) : std::nullopt;
-    if (std::exchange(caret_, wanted) == wanted)
-        return;
-    if (!enabled)
-        dropComposition();
-    QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImCursorRectangle);
-}
-
-void DesktopWindow::compositionChanged(QRectF caret) {
-    caret_ = caret;
-    QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
-}
-
-// Some input methods answer a reset by committing what they held, which has been taken already.
-void DesktopWindow::dropComposition() {
-    if (!composing_.isEmpty())
-        dropped_ = std::exchange(composing_, {});
-    QGuiApplication::inputMethod()->reset();
-}
-
 QString DesktopWindow::clipboardText() const {
     return QGuiApplication::clipboard()->text();
 }
@@ -200,7 +161,7 @@ bool DesktopWindow::handle(QEvent& event) {
         paint(QRect({}, surface_.size()));
         return false;
     case QEvent::InputMethodQuery:
-        answer(static_cast<QInputMethodQueryEvent&>(event));
+        inputMethod_.answer(static_cast<QInputMethodQueryEvent&>(event), stageToWindow());
         return true;
     case QEvent::Close:
         // The window stays until the engine has shut down, which asks where it is.
@@ -245,7 +206,7 @@ bool DesktopWindow::forward(QEvent& event) {
         keyboard_.release(static_cast<QKeyEvent&>(event));
         return true;
     case QEvent::InputMethod:
-        forwardComposition(static_cast<QInputMethodEvent&>(event));
+        inputMethod_.forward(static_cast<QInputMethodEvent&>(event), *listener_);
         return true;
     case QEvent::FocusIn:
         listener_->activationChanged(true);
@@ -307,29 +268,6 @@ void DesktopWindow::forwardTouch(const QTouchEvent& event) {
             touches_.erase(point.id());
         listener_->touched(phase, point.id(), point.id() == primaryTouch_, position);
     }
-}
-
-void DesktopWindow::forwardComposition(const QInputMethodEvent& event) {
-    QString committed = event.commitString();
-    if (!dropped_.isEmpty() && (!committed.isEmpty() || !event.preeditString().isEmpty()) &&
-        std::exchange(dropped_, {}) == committed)
-        committed.clear();
-    composing_ = event.preeditString();
-    int caret = int(composing_.size());
-    std::vector<CompositionFormat> formats;
-    for (const auto& attribute : event.attributes()) {
-        if (attribute.type == QInputMethodEvent::Cursor)
-            caret = attribute.start;
-        if (attribute.type == QInputMethodEvent::TextFormat)
-            formats.push_back(formatOf(attribute));
-    }
-    listener_->textComposed(committed, composing_, caret, formats);
-}
-
-void DesktopWindow::answer(QInputMethodQueryEvent& query) const {
-    query.setValue(Qt::ImEnabled, caret_.has_value());
-    if (caret_)
-        query.setValue(Qt::ImCursorRectangle, stageToWindow().mapRect(*caret_));
 }
 
 void DesktopWindow::noteMove() {

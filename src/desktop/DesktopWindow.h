@@ -5,13 +5,11 @@
 // between: where the stage maps onto it pixel for pixel, the stage is composed straight into its
 // backing store, and elsewhere what changed is copied there.
 
+#include "desktop/InputMethodBridge.h"
 #include "desktop/Keyboard.h"
 
 #include <QBackingStore>
 #include <QWindow>
-
-class QInputMethodEvent;
-class QInputMethodQueryEvent;
 
 namespace kv {
 
@@ -37,9 +35,11 @@ public:
     QString deviceOrientation() const override { return u"default"_s; }
     void setCursorVisible(bool visible) override;
     void setCursorShape(const QString& shape) override;
-    void setInputMethod(bool enabled, QRectF caret) override;
-    void compositionChanged(QRectF caret) override;
-    void dropComposition() override;
+    void setInputMethod(bool enabled, QRectF caret) override {
+        inputMethod_.setEnabled(enabled, caret);
+    }
+    void compositionChanged(QRectF caret) override { inputMethod_.compositionChanged(caret); }
+    void dropComposition() override { inputMethod_.dropComposition(); }
     QString clipboardText() const override;
     void setClipboardText(const QString& text) override;
 
@@ -56,8 +56,6 @@ private:
     void forwardButton(const QMouseEvent& event);
     void forwardWheel(const QWheelEvent& event);
     void forwardTouch(const QTouchEvent& event);
-    void forwardComposition(const QInputMethodEvent& event);
-    void answer(QInputMethodQueryEvent& query) const;
     void noteMove();
 
     void appear();
@@ -91,9 +89,7 @@ private:
 
     bool cursorVisible_ = true;
     Qt::CursorShape cursorShape_ = Qt::ArrowCursor;
-    std::optional<QRectF> caret_;
-    QString composing_; // as the input method last sent it
-    QString dropped_;   // since forgotten, and not yet sent back committed
+    InputMethodBridge inputMethod_;
     int wheelAngle_ = 0;
     std::map<int, QPointF> touches_;
     int primaryTouch_ = 0;

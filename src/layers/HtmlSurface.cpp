@@ -7,6 +7,15 @@
 
 namespace kv {
 
+namespace {
+
+// An input method may join a caret box of the same top and height to the one it was told before the
+// composition began, and open its candidates at the start of the two rather than under the part
+// being converted; a page's caret keeps its height as it composes, so the box told grows by this.
+constexpr double kComposingRoom = 3;
+
+} // namespace
+
 HtmlSurface::HtmlSurface(Stage& stage, Handlers handlers)
     : stage_(stage), handlers_(std::move(handlers)), settings_{stage.size()},
       view_(stage.loop().host().makeHtmlView(*this)) {
@@ -69,6 +78,7 @@ void HtmlSurface::listenToPointer() {
 void HtmlSurface::pressed(Event& event) {
     if (view_->inputState().overWired)
         event.stopPropagation();
+    commitComposition();
     view_->pointerButton(true, pointer());
     evlmHeld.clear();
     evlmHeld.add(stage_, events::mouseMove, [this](Event&) { view_->pointerMoved(pointer()); });
@@ -83,6 +93,8 @@ void HtmlSurface::pressed(Event& event) {
 void HtmlSurface::listenToKeys() {
     for (const EventType type : {events::focusIn, events::focusOut}) {
         evlm.add(*this, type, [this](Event& event) {
+            if (event.type() == events::focusOut)
+                commitComposition();
             view_->setFocused(event.type() == events::focusIn);
             followCaret();
         });
@@ -98,6 +110,9 @@ void HtmlSurface::listenToKeys() {
     evlm.add(*this, events::textInput, [this](Event& event) {
         const auto& input = *event.as<TextInputEvent>();
         view_->textComposed(input.committed, input.composing, input.caret, input.formats);
+        composing_ = input.composing;
+        if (const std::optional<QRectF> box = caret())
+            stage_.window().compositionChanged(reportedCaret(*box));
     });
     // The caret cannot move, nor the page be hidden, without a frame being drawn.
     evlm.add(stage_.loop(), events::render, [this](Event&) { followCaret(); });
@@ -109,14 +124,31 @@ std::optional<QRectF> HtmlSurface::caret() const {
     return view_->inputState().caret;
 }
 
+QRectF HtmlSurface::reportedCaret(const QRectF& caret) const {
+    const QRectF box = caret.adjusted(0, 0, 0, composing_.isEmpty() ? 0 : kComposingRoom);
+    return {localToGlobal(box.topLeft()), localToGlobal(box.bottomRight())};
+}
+
 void HtmlSurface::followCaret() {
     const std::optional<QRectF> box = caret();
-    if (box)
-        stage_.window().setInputMethod(
-            true, QRectF(localToGlobal(box->topLeft()), localToGlobal(box->bottomRight())));
-    else if (editing_)
+    if (box) {
+        stage_.window().setInputMethod(true, reportedCaret(*box));
+    } else if (editing_) {
+        commitComposition();
         stage_.window().setInputMethod(false);
+    }
     editing_ = box.has_value();
+}
+
+// Whatever the player saw in the box is what it holds, so a composition that is cut short, by a
+// press or by the keys going elsewhere, is kept as it stands. The input method must forget it: left
+// to itself, the page's engine has the input method commit it on a press, and one that answers the
+// reset which comes with that by committing again has the page take it twice.
+void HtmlSurface::commitComposition() {
+    if (composing_.isEmpty())
+        return;
+    view_->textComposed(std::exchange(composing_, {}), {}, 0, {});
+    stage_.window().dropComposition();
 }
 
 } // namespace kv

@@ -43,13 +43,17 @@ private:
     QPointF pointer() const { return globalToLocal(stage_.pointer()); }
     // Null unless the player is typing into the document.
     std::optional<QRectF> caret() const;
+    // The caret as the input method is told it, on the stage.
+    QRectF reportedCaret(const QRectF& caret) const;
     void followCaret();
+    void commitComposition();
 
     Stage& stage_;
     Handlers handlers_;
     HtmlView::Settings settings_;
     std::unique_ptr<HtmlView> view_;
     bool editing_ = false;
+    QString composing_; // as the document was last given it
     EventListenerMng evlm;
     EventListenerMng evlmHeld;
 };

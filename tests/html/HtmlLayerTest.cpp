@@ -196,6 +196,79 @@ TEST_F(Html, TakesTheWheelAndKeepsWhatIsTypedFromTheGame) {
     EXPECT_TRUE(until([&] { return global(u"scrollY"_s).toNumber() > 0; }));
 }
 
+// A box, and a button that notes what the box held when it was clicked. The page notes too whether
+// the box was still composing when the button was pressed or the box was left.
+const QByteArray kForm =
+    R"(<input id=box style="position:absolute;top:40px;width:300px;height:30px">
+    <button id=go style="position:absolute;top:100px;width:80px;height:30px"
+        onmousedown="pressedComposing = composing" onclick="saw = box.value">go</button>
+    <script>var saw, composing = false, pressedComposing, leftComposing;
+    function typed() { return box.value; }
+    box.addEventListener('compositionstart', () => composing = true);
+    box.addEventListener('compositionend', () => composing = false);
+    box.addEventListener('blur', () => leftComposing = composing);</script>)";
+
+// The page's engine commits a composition itself on a press, through the input method, and one
+// that answers the reset which comes with that by committing again had the page take it twice.
+TEST_F(Html, APressOnThePageTakesTheCompositionOnceAndTheInputMethodForgetsIt) {
+    open(kForm);
+    window.click({20, 55});
+    ASSERT_TRUE(until([&] { return window.inputMethodCaret.has_value(); }));
+    window.listener->textComposed({}, u"さくら"_s, 3, {});
+    window.click({20, 115});
+    EXPECT_TRUE(until([&] { return global(u"saw"_s) == u"さくら"; }));
+    EXPECT_EQ(global(u"typed"_s, true), u"さくら");
+    EXPECT_EQ(global(u"pressedComposing"_s), false);
+    EXPECT_EQ(window.compositionsDropped, 1);
+}
+
+TEST_F(Html, WhatIsBeingComposedIsKeptWhenTheKeysGoElsewhere) {
+    open(kForm, u"width=400 height=200"_s);
+    window.click({290, 55});
+    ASSERT_TRUE(until([&] { return window.inputMethodCaret.has_value(); }));
+    window.listener->textComposed({}, u"やま"_s, 2, {});
+    window.click({500, 400});
+    ASSERT_TRUE(until([&] { return !window.inputMethodCaret; }));
+    EXPECT_EQ(window.compositionsDropped, 1);
+    EXPECT_EQ(global(u"leftComposing"_s), false);
+    window.click({250, 60}); // far enough from the first click not to make a double one
+    ASSERT_TRUE(until([&] { return window.inputMethodCaret.has_value(); }));
+    window.listener->textComposed({}, u"か"_s, 1, {});
+    window.listener->textComposed(u"か"_s, {}, 0, {});
+    EXPECT_TRUE(until([&] { return global(u"typed"_s, true) == u"やまか"; }));
+}
+
+// The page draws no background under the part being converted, so a line of its colour marks it,
+// and the caret told to the input method stands at that part, on a line of its own.
+TEST_F(Html, MarksThePartBeingConvertedAndTellsTheInputMethodWhereItIs) {
+    open(kForm);
+    window.click({20, 55});
+    ASSERT_TRUE(until([&] { return window.inputMethodCaret.has_value(); }));
+    const QRectF idle = *window.inputMethodCaret;
+    const auto line = [](const QRectF& box) { return std::pair(box.top(), box.height()); };
+    using Line = CompositionFormat::Line;
+    window.compositionReports = 0;
+    window.listener->textComposed(
+        {}, u"私の名前は"_s, 2,
+        {{0, 2, Line::Solid}, {2, 3, Line::Dashed, {}, Qt::black, QColor(209, 234, 255)}});
+    EXPECT_GT(window.compositionReports, 0);
+    ASSERT_TRUE(until([&] { return window.inputMethodCaret->left() > idle.left() + 20; }));
+    EXPECT_NE(line(*window.inputMethodCaret), line(idle));
+
+    const auto blueFrom = [&] {
+        const QImage box = window.picture().copy(0, 40, 320, 40);
+        std::optional<int> left;
+        for (int y = 0; y < box.height(); ++y)
+            for (int x = 0; x < box.width(); ++x)
+                if (const QColor pixel = box.pixelColor(x, y);
+                    pixel.blue() > pixel.red() + 100 && pixel.blue() > pixel.green() + 50)
+                    left = std::min(left.value_or(x), x);
+        return left;
+    };
+    EXPECT_TRUE(until([&] { return blueFrom().has_value(); }));
+    EXPECT_GE(blueFrom(), window.inputMethodCaret->left() - 1);
+}
+
 TEST_F(Html, ErrorsOfTheDocumentAreOnlyTracedButAMissingWiredElementIsReported) {
     game.addFile(u"page.html"_s,
                  kHead + "<script>function bad() {\nthrow Error('oh'); }\nbad();</script>");

@@ -17,6 +17,10 @@ namespace kv {
 
 namespace {
 
+// Of the line that stands for a background: how much darker a grey one is, and the value of a hue.
+constexpr int kDarkerLine = 300;
+constexpr int kLineValue = 200;
+
 Qt::KeyboardModifiers modifiersOf(const KeyStroke& key) {
     return Qt::KeyboardModifiers()
         .setFlag(Qt::AltModifier, key.modifiers.alt)
@@ -24,14 +28,29 @@ Qt::KeyboardModifiers modifiersOf(const KeyStroke& key) {
         .setFlag(Qt::ShiftModifier, key.modifiers.shift);
 }
 
+// The page draws only the line under a composition, in the colour asked, and neither its kind nor
+// the colours of the text and behind it. The part being converted, which an input method marks with
+// a background, is told apart by a line of that hue instead, dark enough to show on a light box.
+QColor lineColourOf(const CompositionFormat& format) {
+    if (format.lineColor.isValid() || !format.background.isValid())
+        return format.lineColor;
+    const int hue = format.background.hsvHue();
+    return hue < 0 ? format.background.darker(kDarkerLine) : QColor::fromHsv(hue, 255, kLineValue);
+}
+
 // The marks of a composition as the input method sent them to the window.
 QTextCharFormat charFormatOf(const CompositionFormat& format) {
     QTextCharFormat qt;
+    // A part marked by its background alone still needs a line to show.
+    const CompositionFormat::Line line =
+        format.underline == CompositionFormat::Line::None && format.background.isValid()
+            ? CompositionFormat::Line::Solid
+            : format.underline;
     // The first of the table's kinds for each of ours.
     qt.setUnderlineStyle(
-        std::ranges::find(kCompositionLines, format.underline, &CompositionLine::second)->first);
-    if (format.lineColor.isValid())
-        qt.setUnderlineColor(format.lineColor);
+        std::ranges::find(kCompositionLines, line, &CompositionLine::second)->first);
+    if (const QColor colour = lineColourOf(format); colour.isValid())
+        qt.setUnderlineColor(colour);
     if (format.foreground.isValid())
         qt.setForeground(format.foreground);
     if (format.background.isValid())
