@@ -135,7 +135,7 @@ TEST_F(NewDemo, TheKeyboardReachesEachSettingOnItsOwn) {
         u"sys:const.kv.sound.BGM.volume"_s, u"sys:const.kv.sound.SE.volume"_s,
         u"sys:const.kv.sound.SYS.volume"_s};
     ASSERT_TRUE(reader.readUntil(Place::Reading)) << reader.where();
-    game.key('C');
+    game.key('E');
     const auto values = [&] {
         std::vector<Value> all;
         for (const QString& setting : settings)
