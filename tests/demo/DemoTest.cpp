@@ -4,6 +4,7 @@
 #include "layers/GrpButton.h"
 #include "layers/TxtLayer.h"
 #include "runtime/loop/Keys.h"
+#include "support/Media.h"
 #include "support/Printers.h"
 
 #include <gmock/gmock.h>
@@ -154,6 +155,49 @@ TEST_F(NewDemo, TheKeyboardReachesEachSettingOnItsOwn) {
         game.key(keys::down);
     }
     EXPECT_EQ(game.value(u"sys:TextLayer.Back.Alpha"_s), Value(0.95));
+    EXPECT_EQ(game.errors(), u""_s);
+}
+
+// The rails and the waves play in a buffer of their own, so that a sound effect does not cut them
+// short, and still go with the SE setting, which is where a player looks for them.
+TEST(Demo, TheRailsFollowTheSoundEffectsSetting) {
+    Game game;
+    game.host.heard.emplace();
+    layDemo(game, Shipped::Loose, Page::Blank);
+    game.start();
+    DemoReader reader(game);
+    ASSERT_TRUE(reader.readUntil(Place::Reading)) << reader.where();
+
+    // The mixer's output over the 7.2 seconds of the loop, which sound the same from wherever they
+    // start.
+    const auto level = [&] {
+        game.host.advance(7500);
+        const std::vector<AudioFrame>& heard = *game.host.heard;
+        return levelOf(std::span(heard).last(kSampleRate * 36 / 5));
+    };
+    const double full = level();
+    ASSERT_GT(full, 0.01);
+
+    // The knob of SE, turned right down by the mouse.
+    game.key('E');
+    const QPointF knob(732, 537);
+    game.host.window().press(knob);
+    game.host.window().moveTo(knob + QPointF(-100, 100));
+    game.host.window().release(knob + QPointF(-100, 100));
+    ASSERT_EQ(game.value(u"sys:const.kv.sound.SE.volume"_s), Value(0));
+    game.key(keys::escape);
+    EXPECT_LT(level(), 0.001);
+
+    // And up again by the keys, which are heard at once.
+    game.key('E');
+    for (const unsigned key : {keys::up, keys::up})
+        game.key(key);
+    for (int step = 0; step < 20; ++step)
+        game.key(keys::right);
+    ASSERT_EQ(game.value(u"sys:const.kv.sound.SE.volume"_s), Value(1));
+    EXPECT_NEAR(level(), full, full / 20);
+    game.key(keys::escape);
+    EXPECT_NEAR(level(), full, full / 20);
     EXPECT_EQ(game.errors(), u""_s);
 }
 
