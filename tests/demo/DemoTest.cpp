@@ -125,6 +125,26 @@ TEST_F(NewDemo, TabDownAndUpEachMoveTheFocusByOneButton) {
     EXPECT_THAT(moves({keys::tab, keys::tab, keys::up, keys::down}), ElementsAre(0, 1, 0, 1));
 }
 
+// Load, Settings and Quit each open a menu over the title; back from it, the keyboard is where it was.
+TEST_F(NewDemo, BackOnTheTitleTheButtonThatOpenedAMenuHasTheFocus) {
+    ASSERT_TRUE(reader.readUntil(Place::Title)) << reader.where();
+    TxtLayer& title = page(game, u"choice"_s);
+    for (const int button : {1, 2, 3}) {
+        game.key(keys::down);
+        game.key(keys::enter);
+        ASSERT_EQ(reader.place(), Place::Menu) << button;
+        game.key(keys::escape);
+        ASSERT_EQ(reader.place(), Place::Title) << button;
+        EXPECT_EQ(focusAmong(game, title), button);
+    }
+
+    game.click(DemoReader::kContinue);
+    game.host.window().moveTo({640, 100}); // off the buttons, which take the focus under the pointer
+    game.key(keys::escape);
+    EXPECT_EQ(focusAmong(game, title), 1);
+    EXPECT_EQ(game.errors(), u""_s);
+}
+
 // Each arrow key changes the one setting that the pointer stands at, as the mouse does.
 TEST_F(NewDemo, TheKeyboardReachesEachSettingOnItsOwn) {
     const QStringList settings = {
