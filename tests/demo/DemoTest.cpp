@@ -125,7 +125,7 @@ TEST_F(NewDemo, TabDownAndUpEachMoveTheFocusByOneButton) {
     EXPECT_THAT(moves({keys::tab, keys::tab, keys::up, keys::down}), ElementsAre(0, 1, 0, 1));
 }
 
-// Load, Settings and Quit each open a menu over the title; back from it, the keyboard is where it was.
+// Load, Settings and Quit each open a menu over the title; back from it, the focus is where it was.
 TEST_F(NewDemo, BackOnTheTitleTheButtonThatOpenedAMenuHasTheFocus) {
     ASSERT_TRUE(reader.readUntil(Place::Title)) << reader.where();
     TxtLayer& title = page(game, u"choice"_s);
@@ -139,7 +139,8 @@ TEST_F(NewDemo, BackOnTheTitleTheButtonThatOpenedAMenuHasTheFocus) {
     }
 
     game.click(DemoReader::kContinue);
-    game.host.window().moveTo({640, 100}); // off the buttons, which take the focus under the pointer
+    // Off the buttons, for a button under the pointer takes the focus.
+    game.host.window().moveTo({640, 100});
     game.key(keys::escape);
     EXPECT_EQ(focusAmong(game, title), 1);
     EXPECT_EQ(game.errors(), u""_s);
@@ -218,6 +219,33 @@ TEST(Demo, TheRailsFollowTheSoundEffectsSetting) {
     EXPECT_NEAR(level(), full, full / 20);
     game.key(keys::escape);
     EXPECT_NEAR(level(), full, full / 20);
+    EXPECT_EQ(game.errors(), u""_s);
+}
+
+// Keys are heard only while the script waits, and not while it builds a menu, which takes a frame
+// for each layer laid. So a menu must not be seen before it waits: three quick presses of Up, a
+// tenth of a second apart from the moment the settings screen shows, take the pointer three
+// controls back, from the first to the knob of BGM.
+TEST_F(NewDemo, EveryKeyOnTheSettingsScreenIsHeardFromTheMomentItShows) {
+    ASSERT_TRUE(reader.readUntil(Place::Reading)) << reader.where();
+    // The mean brightness of the carriage's middle windows, which the menu's veil darkens.
+    const auto brightness = [&] {
+        const QImage screen = game.host.window().picture();
+        double sum = 0;
+        for (int y = 100; y < 300; y += 4)
+            for (int x = 480; x < 800; x += 4)
+                sum += screen.pixelColor(x, y).lightnessF();
+        return sum;
+    };
+    const double unveiled = brightness();
+
+    game.host.window().key('E');
+    ASSERT_TRUE(game.host.advanceUntil([&] { return brightness() < unveiled * 0.95; }, 1000));
+    for (int press = 0; press < 3; ++press) {
+        game.host.window().key(keys::up);
+        game.host.advance(100);
+    }
+    EXPECT_EQ(game.value(u"control"_s), Value(10));
     EXPECT_EQ(game.errors(), u""_s);
 }
 
