@@ -46,28 +46,35 @@ def greyed_entry(name, japanese, english):
     c.save(name + ".png")
 
 
-# The bar's buttons: the Japanese word, then the English one from here.
-TAB_ENGLISH = 47
+# The bar's buttons: the Japanese word, then the English one after a gap. Two kanji end at 41.
 TAB_MARGIN = 12
+TAB_GAP = 6
 
 
-def tab_width(english):
+def tab_english(japanese):
+    """Where the English word begins."""
+    return round(TAB_MARGIN + measure(japanese, 14, 1) + TAB_GAP)
+
+
+def tab_width(japanese, english):
     """As wide as its words, with as much room after them as before them."""
-    return round(TAB_ENGLISH + measure(english, 13, 0.4) + TAB_MARGIN)
+    return round(tab_english(japanese) + measure(english, 13, 0.4) + TAB_MARGIN)
 
 
 def tab(name, japanese, english, key):
     """A button of the bar under the text. The letter that works it is gold."""
+    english_at = tab_english(japanese)
 
     def draw(c, lit):
         c.fill(GOLD, c.shape(box(1, 2, c.width - 2, c.height - 4, 13)) * lit * 0.2)
         c.fill(PAPER, c.text(japanese, TAB_MARGIN, 20, 14, "l", 1) * (0.72 + lit))
         for text, colour in ((english, PAPER), (english[: key + 1], GOLD), (english[:key], PAPER)):
-            words = c.text(text, TAB_ENGLISH, 20, 13, "l", 0.4)
+            words = c.text(text, english_at, 20, 13, "l", 0.4)
             c.pixels *= (words == 0)[..., None]
             c.fill(colour, words * (1 if colour == GOLD else 0.62 + lit))
 
-    button(name, tab_width(english), 30, draw)
+    button(name, tab_width(japanese, english), 30, draw)
+    return tab_width(japanese, english)
 
 
 def skip_sign():
@@ -150,13 +157,19 @@ def make():
     entry("entry_newer", "次のページ", "Newer (↓)")
     greyed_entry("entry_older_off", "前のページ", "Older (↑)")
     greyed_entry("entry_newer_off", "次のページ", "Newer (↓)")
-    tab("tab_save", "保存", "Save", 0)
-    tab("tab_load", "読込", "Load", 0)
-    tab("tab_backlog", "履歴", "Backlog", 0)
-    tab("tab_auto", "自動", "Auto", 0)
-    tab("tab_skip", "早送", "Skip", 1)
-    tab("tab_settings", "設定", "Config", 0)
-    tab("tab_title", "表題", "Title", 0)
+    # The bar ends 30 pixels from the right edge, with 16 between its buttons: macros.kv places
+    # them where this prints.
+    tabs = [
+        tab("tab_save", "保存", "Save", 0),
+        tab("tab_load", "読込", "Load", 0),
+        tab("tab_backlog", "履歴", "Backlog", 0),
+        tab("tab_auto", "自動", "Auto", 0),
+        tab("tab_skip", "早送り", "Skip", 1),
+        tab("tab_settings", "設定", "Settings", 1),
+        tab("tab_title", "タイトル", "Title", 0),
+    ]
+    left = 1280 - 30 - sum(tabs) - 16 * (len(tabs) - 1)
+    print("the bar's buttons at", *(left + sum(tabs[:n]) + 16 * n for n in range(len(tabs))))
     skip_sign()
     frame("frame_choice", 600, 72, 6)
     frame("frame_slot", 800, 120, 6)

@@ -4,6 +4,7 @@
 #include "layers/GrpButton.h"
 #include "layers/TxtLayer.h"
 #include "runtime/loop/Keys.h"
+#include "support/Media.h"
 #include "support/Printers.h"
 
 #include <gmock/gmock.h>
@@ -124,6 +125,27 @@ TEST_F(NewDemo, TabDownAndUpEachMoveTheFocusByOneButton) {
     EXPECT_THAT(moves({keys::tab, keys::tab, keys::up, keys::down}), ElementsAre(0, 1, 0, 1));
 }
 
+// Load, Settings and Quit each open a menu over the title; back from it, the focus is where it was.
+TEST_F(NewDemo, BackOnTheTitleTheButtonThatOpenedAMenuHasTheFocus) {
+    ASSERT_TRUE(reader.readUntil(Place::Title)) << reader.where();
+    TxtLayer& title = page(game, u"choice"_s);
+    for (const int button : {1, 2, 3}) {
+        game.key(keys::down);
+        game.key(keys::enter);
+        ASSERT_EQ(reader.place(), Place::Menu) << button;
+        game.key(keys::escape);
+        ASSERT_EQ(reader.place(), Place::Title) << button;
+        EXPECT_EQ(focusAmong(game, title), button);
+    }
+
+    game.click(DemoReader::kContinue);
+    // Off the buttons, for a button under the pointer takes the focus.
+    game.host.window().moveTo({640, 100});
+    game.key(keys::escape);
+    EXPECT_EQ(focusAmong(game, title), 1);
+    EXPECT_EQ(game.errors(), u""_s);
+}
+
 // Each arrow key changes the one setting that the pointer stands at, as the mouse does.
 TEST_F(NewDemo, TheKeyboardReachesEachSettingOnItsOwn) {
     const QStringList settings = {
@@ -135,7 +157,7 @@ TEST_F(NewDemo, TheKeyboardReachesEachSettingOnItsOwn) {
         u"sys:const.kv.sound.BGM.volume"_s, u"sys:const.kv.sound.SE.volume"_s,
         u"sys:const.kv.sound.SYS.volume"_s};
     ASSERT_TRUE(reader.readUntil(Place::Reading)) << reader.where();
-    game.key('C');
+    game.key('E');
     const auto values = [&] {
         std::vector<Value> all;
         for (const QString& setting : settings)
@@ -154,6 +176,76 @@ TEST_F(NewDemo, TheKeyboardReachesEachSettingOnItsOwn) {
         game.key(keys::down);
     }
     EXPECT_EQ(game.value(u"sys:TextLayer.Back.Alpha"_s), Value(0.95));
+    EXPECT_EQ(game.errors(), u""_s);
+}
+
+// The rails and the waves play in a buffer of their own, so that a sound effect does not cut them
+// short, and still go with the SE setting, which is where a player looks for them.
+TEST(Demo, TheRailsFollowTheSoundEffectsSetting) {
+    Game game;
+    game.host.heard.emplace();
+    layDemo(game, Shipped::Loose, Page::Blank);
+    game.start();
+    DemoReader reader(game);
+    ASSERT_TRUE(reader.readUntil(Place::Reading)) << reader.where();
+
+    // The mixer's output over the 7.2 seconds of the loop, which sound the same from wherever they
+    // start.
+    const auto level = [&] {
+        game.host.advance(7500);
+        const std::vector<AudioFrame>& heard = *game.host.heard;
+        return levelOf(std::span(heard).last(kSampleRate * 36 / 5));
+    };
+    const double full = level();
+    ASSERT_GT(full, 0.01);
+
+    // The knob of SE, turned right down by the mouse.
+    game.key('E');
+    const QPointF knob(732, 537);
+    game.host.window().press(knob);
+    game.host.window().moveTo(knob + QPointF(-100, 100));
+    game.host.window().release(knob + QPointF(-100, 100));
+    ASSERT_EQ(game.value(u"sys:const.kv.sound.SE.volume"_s), Value(0));
+    game.key(keys::escape);
+    EXPECT_LT(level(), 0.001);
+
+    // And up again by the keys, which are heard at once.
+    game.key('E');
+    for (const unsigned key : {keys::up, keys::up})
+        game.key(key);
+    for (int step = 0; step < 20; ++step)
+        game.key(keys::right);
+    ASSERT_EQ(game.value(u"sys:const.kv.sound.SE.volume"_s), Value(1));
+    EXPECT_NEAR(level(), full, full / 20);
+    game.key(keys::escape);
+    EXPECT_NEAR(level(), full, full / 20);
+    EXPECT_EQ(game.errors(), u""_s);
+}
+
+// Keys are heard only while the script waits, and not while it builds a menu, which takes a frame
+// for each layer laid. So a menu must not be seen before it waits: three quick presses of Up, a
+// tenth of a second apart from the moment the settings screen shows, take the pointer three
+// controls back, from the first to the knob of BGM.
+TEST_F(NewDemo, EveryKeyOnTheSettingsScreenIsHeardFromTheMomentItShows) {
+    ASSERT_TRUE(reader.readUntil(Place::Reading)) << reader.where();
+    // The mean brightness of the carriage's middle windows, which the menu's veil darkens.
+    const auto brightness = [&] {
+        const QImage screen = game.host.window().picture();
+        double sum = 0;
+        for (int y = 100; y < 300; y += 4)
+            for (int x = 480; x < 800; x += 4)
+                sum += screen.pixelColor(x, y).lightnessF();
+        return sum;
+    };
+    const double unveiled = brightness();
+
+    game.host.window().key('E');
+    ASSERT_TRUE(game.host.advanceUntil([&] { return brightness() < unveiled * 0.95; }, 1000));
+    for (int press = 0; press < 3; ++press) {
+        game.host.window().key(keys::up);
+        game.host.advance(100);
+    }
+    EXPECT_EQ(game.value(u"control"_s), Value(10));
     EXPECT_EQ(game.errors(), u""_s);
 }
 

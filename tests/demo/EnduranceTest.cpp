@@ -87,7 +87,7 @@ private:
                                          keys::space,  'S',
                                          'L',          'B',
                                          'A',          'K',
-                                         'C',          'T',
+                                         'E',          'T',
                                          keys::pageUp, keys::pageDown,
                                          'X',          keys::backspace};
 
