@@ -115,6 +115,16 @@ void Script::rewrite(unsigned from, const Rewriting& rewriting) {
     }
     vctToken = std::move(tokens);
     labels_.clear();
+    ifBlocks_.clear();
+}
+
+const IfBlock* Script::ifBlock(unsigned from) const {
+    const auto known = ifBlocks_.find(from);
+    return known == ifBlocks_.end() ? nullptr : &known->second;
+}
+
+const IfBlock& Script::learnIfBlock(unsigned from, IfBlock block) {
+    return ifBlocks_.insert_or_assign(from, std::move(block)).first->second;
 }
 
 std::pair<unsigned, unsigned> Script::columnsBefore(unsigned idxToken) const {
