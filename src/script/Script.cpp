@@ -81,7 +81,8 @@ unsigned Script::seekAnonymous(const QString& label, unsigned idxToken, bool inM
 }
 
 void Script::checkIndex(unsigned idxToken) const {
-    if (idxToken >= size())
+    // Even an empty script has a start, and running on from there is running off its end.
+    if (idxToken > 0 && idxToken >= size())
         throw Raised(
             u"[jump系] 内部エラー idxToken:%1 は、最大トークン数:%2を越えます"_s.arg(idxToken).arg(
                 size()));

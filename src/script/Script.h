@@ -42,7 +42,7 @@ public:
     // token before `idxToken`, and not beyond the ends of the macro that is running.
     unsigned seekScript(const QString& label, unsigned idxToken, bool inMacro) const;
 
-    // Fails for an index that is no token's.
+    // Fails for an index that is no token's, other than the start.
     void checkIndex(unsigned idxToken) const;
 
     void rewrite(unsigned from, const Rewriting& rewriting);
