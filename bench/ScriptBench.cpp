@@ -15,7 +15,23 @@ void startLoop(Game& game, int lines) {
             .arg(kRounds));
 }
 
+// Plays `count` [if] blocks, one inside the other or one after the other.
+void playBlocks(int count, bool nested) {
+    Game game;
+    const QString blocks = nested
+                               ? u"[if exp=true]"_s.repeated(count) + u"[endif]"_s.repeated(count)
+                               : u"[if exp=true][endif]"_s.repeated(count);
+    game.play(blocks + u"[s]"_s);
+}
+
 } // namespace
+
+KV_BENCH(scriptNesting) {
+    constexpr int kBlocks = 20'000;
+    const auto [nested, inARow] =
+        timeBoth([] { playBlocks(kBlocks, true); }, [] { playBlocks(kBlocks, false); });
+    report.ratio("20,000 nested [if] blocks, against as many in a row", nested, inARow, 1.5);
+}
 
 KV_BENCH(scriptLoad) {
     QByteArray bytes;

@@ -3,72 +3,110 @@
 #include "core/Error.h"
 #include "core/Number.h"
 
-#include <QDomDocument>
+#include <QXmlStreamReader>
 
 #include <cmath>
+#include <unordered_map>
 
 namespace kv {
 
 namespace {
 
-QString attribute(const QDomElement& parent, const QString& element, const QString& name,
-                  const QString& fallback = {}) {
-    return parent.firstChildElement(element).attribute(name, fallback);
-}
+// The attributes that the configuration is made of, taken in one pass over the document: those of
+// the first element of each name below the root, and of the first of each name below the first
+// `search`, under "search/<name>". Nothing deeper is kept, so that nesting of any depth costs time
+// in proportion to its length.
+class Elements {
+public:
+    explicit Elements(const QString& xml) {
+        QXmlStreamReader reader(xml);
+        reader.setNamespaceProcessing(false);
+        int depth = 0;
+        bool inSearch = false; // the first one
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement && depth-- == 2)
+                inSearch = false;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const QString name = reader.qualifiedName().toString();
+            if (++depth == 2) {
+                inSearch = name == u"search" && !first_.contains(name);
+                first_.try_emplace(name, reader.attributes());
+            } else if (depth == 3 && inSearch) {
+                if (name == u"path")
+                    searchDirs += reader.attributes().value(u"dir"_s).toString();
+                else
+                    first_.try_emplace(u"search/"_s + name, reader.attributes());
+            }
+        }
+        if (reader.hasError())
+            throw Error(u"%1行目のXMLが不正です（%2）"_s.arg(reader.lineNumber())
+                            .arg(reader.errorString()));
+    }
 
-bool flag(const QDomElement& parent, const QString& element, const QString& name) {
-    return attribute(parent, element, name) == u"true";
-}
+    QString attribute(const QString& element, const QString& name,
+                      const QString& fallback = {}) const {
+        const auto found = first_.find(element);
+        if (found == first_.end() || !found->second.hasAttribute(name))
+            return fallback;
+        return found->second.value(name).toString();
+    }
+
+    bool flag(const QString& element, const QString& name) const {
+        return attribute(element, name) == u"true";
+    }
+
+    QStringList searchDirs; // of every `path`
+
+private:
+    std::unordered_map<QString, QXmlStreamAttributes> first_;
+};
+
+enum class Bound { AtLeast, Above };
 
 // Leaves `number` at its default when the attribute is absent.
-void readNumber(double& number, const QDomElement& root, const QString& element,
-                const QString& name, double least) {
-    const QString text = attribute(root, element, name);
+void readNumber(double& number, const Elements& elements, const QString& element,
+                const QString& name, double least, Bound bound = Bound::AtLeast) {
+    const QString text = elements.attribute(element, name);
     if (text.isEmpty())
         return;
     number = textToNumber(text);
-    if (!std::isfinite(number) || number < least)
-        throw Error(u"%1 の %2【%3】は%4以上の数値にして下さい"_s.arg(element, name, text,
-                                                                      numberToText(least)));
+    if (!std::isfinite(number) || number < least || (bound == Bound::Above && number == least))
+        throw Error(u"%1 の %2【%3】は%4%5数値にして下さい"_s.arg(
+            element, name, text, numberToText(least),
+            bound == Bound::Above ? u"より大きい"_s : u"以上の"_s));
 }
 
 Config read(const QString& xml) {
-    QDomDocument document;
-    QString problem;
-    int line = 0;
-    if (!document.setContent(xml, &problem, &line))
-        throw Error(u"%1行目のXMLが不正です（%2）"_s.arg(line).arg(problem));
-    const QDomElement root = document.documentElement();
-
+    const Elements elements(xml);
     Config config{.xml = xml};
-    config.storeName = attribute(root, u"save_ns"_s, u"name"_s);
-    config.storeLocalPath = attribute(root, u"save_ns"_s, u"localpath"_s);
+    config.storeName = elements.attribute(u"save_ns"_s, u"name"_s);
+    config.storeLocalPath = elements.attribute(u"save_ns"_s, u"localpath"_s);
 
-    readNumber(config.width, root, u"window"_s, u"width"_s, 1);
-    readNumber(config.height, root, u"window"_s, u"height"_s, 1);
-    readNumber(config.frameRate, root, u"window"_s, u"framerate"_s, 0);
-    readNumber(config.tagChMsecWait, root, u"init"_s, u"tagch_msecwait"_s, 0);
-    readNumber(config.autoMsecPageWait, root, u"init"_s, u"auto_msecpagewait"_s, 0);
-    if (const QString colour = attribute(root, u"init"_s, u"bg_color"_s); !colour.isEmpty())
+    readNumber(config.width, elements, u"window"_s, u"width"_s, 1);
+    readNumber(config.height, elements, u"window"_s, u"height"_s, 1);
+    // A rate of nothing would be a stage that never moves.
+    readNumber(config.frameRate, elements, u"window"_s, u"framerate"_s, 0, Bound::Above);
+    readNumber(config.tagChMsecWait, elements, u"init"_s, u"tagch_msecwait"_s, 0);
+    readNumber(config.autoMsecPageWait, elements, u"init"_s, u"auto_msecpagewait"_s, 0);
+    if (const QString colour = elements.attribute(u"init"_s, u"bg_color"_s); !colour.isEmpty())
         config.bgColor = toUint32(parseInt(colour));
-    if (const double length = parseInt(attribute(root, u"log"_s, u"max_len"_s));
+    if (const double length = parseInt(elements.attribute(u"log"_s, u"max_len"_s));
         !std::isnan(length))
         config.maxLogLen = toInt32(length);
 
-    config.debugMonitor = flag(root, u"debug"_s, u"monitor"_s);
-    config.debugInitTime = flag(root, u"debug"_s, u"init_time"_s);
-    config.debugRenderDt = flag(root, u"debug"_s, u"render_dt"_s);
+    config.debugMonitor = elements.flag(u"debug"_s, u"monitor"_s);
+    config.debugInitTime = elements.flag(u"debug"_s, u"init_time"_s);
+    config.debugRenderDt = elements.flag(u"debug"_s, u"render_dt"_s);
 
-    const QDomElement search = root.firstChildElement(u"search"_s);
-    config.usePathFile = flag(root, u"search"_s, u"use_pathfile"_s);
-    config.pathFile = attribute(search, u"pathfile"_s, u"fn"_s, config.pathFile);
-    config.pack = attribute(search, u"pack"_s, u"fn"_s);
-    for (QDomElement path = search.firstChildElement(u"path"_s); !path.isNull();
-         path = path.nextSiblingElement(u"path"_s))
-        config.searchDirs += path.attribute(u"dir"_s);
+    config.usePathFile = elements.flag(u"search"_s, u"use_pathfile"_s);
+    config.pathFile = elements.attribute(u"search/pathfile"_s, u"fn"_s, config.pathFile);
+    config.pack = elements.attribute(u"search/pack"_s, u"fn"_s);
+    config.searchDirs = elements.searchDirs;
 
-    config.firstScript = attribute(root, u"first_script"_s, u"fn"_s);
-    config.coderLen = toUint32(textToNumber(attribute(root, u"coder"_s, u"len"_s)));
+    config.firstScript = elements.attribute(u"first_script"_s, u"fn"_s);
+    config.coderLen = toUint32(textToNumber(elements.attribute(u"coder"_s, u"len"_s)));
     return config;
 }
 

@@ -14,6 +14,21 @@ QString decodeUtf8(const QByteArray& bytes) {
     return text;
 }
 
+unsigned lineOfBadUtf8(QByteArrayView bytes) {
+    unsigned line = 1;
+    for (qsizetype start = 0;; ++line) {
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        // Neither line end can stand within a character, so each line can be checked alone.
+        if (!bytes.sliced(start, end - start).isValidUtf8())
+            return line;
+        if (end == bytes.size())
+            return 0;
+        start = end + (bytes.sliced(end).startsWith("\r\n") ? 2 : 1);
+    }
+}
+
 QString decodePercent(const QString& text) {
     if (!text.contains(u'%'))
         return text;

@@ -11,6 +11,9 @@ using namespace Qt::StringLiterals;
 
 // UTF-8 bytes as text, without the byte-order mark. Fails with an Error on malformed input.
 QString decodeUtf8(const QByteArray& bytes);
+// The line, counting from 1, of the first byte that is not UTF-8; 0 when all are. A line ends at a
+// line feed, a carriage return and line feed, or a carriage return alone, as in a script.
+unsigned lineOfBadUtf8(QByteArrayView bytes);
 
 // Replaces every %XX sequence by the UTF-8 it spells. Anything else stays as written, so this is
 // safe on text that was never escaped.

@@ -2,7 +2,9 @@
 
 #include "core/Error.h"
 
-#include <QDomDocument>
+#include <QHash>
+#include <QSet>
+#include <QXmlStreamReader>
 
 namespace kv {
 
@@ -11,6 +13,11 @@ namespace {
 constexpr QStringView kStandAloneId = u"com.qel.wendar.morvela.Kestovar.Stand-alone";
 // Of the stand-alone player, and of a descriptor that names no namespace.
 constexpr double kCurrentNamespace = 32;
+// What is read, by its path below the root.
+constexpr QStringView kTexts[] = {u"id",           u"filename",
+                                  u"version",      u"versionNumber",
+                                  u"versionLabel", u"iPhone/requestedDisplayResolution"};
+constexpr qsizetype kDeepestText = 3; // counting the root
 
 } // namespace
 
@@ -19,26 +26,54 @@ Descriptor Descriptor::parse(const QByteArray& xml) {
     if (xml.isEmpty())
         return {kStandAloneId.toString(), kCurrentNamespace, u"Kestovar"_s, ours, ours, ours};
 
-    QDomDocument document;
-    QString problem;
-    int line = 0;
-    if (!document.setContent(xml, true, &problem, &line))
-        throw Raised(
-            u"application.xml の%1行目が異常です（%2）"_s.arg(QString::number(line), problem));
-    const QDomElement root = document.documentElement();
-    const auto text = [&](const QString& name) {
-        return root.firstChildElement(name).text().trimmed();
-    };
-    const QString space = root.namespaceURI();
-    const QDomElement density =
-        root.firstChildElement(u"iPhone"_s).firstChildElement(u"requestedDisplayResolution"_s);
-    return {text(u"id"_s),
+    // One pass that keeps only the texts wanted, each of the first element of its name, so that
+    // nesting of any depth costs time in proportion to its length.
+    QXmlStreamReader reader(xml);
+    QString space;
+    QHash<QString, QString> texts; // by path below the root, as "iPhone/requestedDisplayResolution"
+    QSet<QString> seen;            // the names of the root's children
+    QStringList path;
+    QString* taking = nullptr; // the text of the element being read, until its end
+    qsizetype takingDepth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::Characters && taking) {
+            *taking += reader.text();
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (path.size() == takingDepth)
+                taking = nullptr;
+            path.removeLast();
+        } else if (token == QXmlStreamReader::StartElement) {
+            const QString name = reader.qualifiedName().toString();
+            if (path.isEmpty())
+                space = reader.namespaceUri().toString();
+            if (path.size() == 1 && seen.contains(name)) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            if (path.size() == 1)
+                seen.insert(name);
+            path += name;
+            if (taking || path.size() > kDeepestText)
+                continue;
+            const QString below = path.mid(1).join(u'/');
+            if (std::ranges::find(kTexts, below) != std::end(kTexts) && !texts.contains(below)) {
+                taking = &texts[below];
+                takingDepth = path.size();
+            }
+        }
+    }
+    if (reader.hasError())
+        throw Raised(u"application.xml の%1行目が異常です（%2）"_s.arg(
+            QString::number(reader.lineNumber()), reader.errorString()));
+    const auto trimmed = [&](const QString& name) { return texts.value(name).trimmed(); };
+    return {trimmed(u"id"_s),
             space.isEmpty() ? kCurrentNamespace : parseFloat(space.section(u'/', -1)),
-            text(u"filename"_s),
-            text(u"version"_s),
-            text(u"versionNumber"_s),
-            text(u"versionLabel"_s),
-            density.text().trimmed() == u"high"};
+            trimmed(u"filename"_s),
+            trimmed(u"version"_s),
+            trimmed(u"versionNumber"_s),
+            trimmed(u"versionLabel"_s),
+            trimmed(u"iPhone/requestedDisplayResolution"_s) == u"high"};
 }
 
 bool Descriptor::isStandAlone() const {

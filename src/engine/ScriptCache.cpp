@@ -36,10 +36,11 @@ const QString& ScriptCache::getRealFn(const QString& fn) {
 }
 
 void ScriptCache::add(const QString& path, const QByteArray& bytes) {
-    if (!bytes.isValidUtf8()) {
+    if (const unsigned line = lineOfBadUtf8(bytes)) {
         const bool enciphered = path.endsWith(u'_') || path.startsWith(u"pack:");
-        throw Raised(u"スクリプト【%1】の文字コードがUTF-8ではありません%2"_s.arg(
-            decodePercent(path), enciphered ? u"（暗号の鍵が違う可能性があります）"_s : QString()));
+        throw Raised(u"スクリプト【%1】の%2行目の文字コードがUTF-8ではありません%3"_s.arg(
+            decodePercent(path), QString::number(line),
+            enciphered ? u"（暗号の鍵が違う可能性があります）"_s : QString()));
     }
     const auto script = std::make_shared<Script>(decodeUtf8(bytes));
     diagnostics_.callAndTryCatch([&] { charMacros.replaceScriptChar2macro(*script); },

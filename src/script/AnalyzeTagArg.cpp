@@ -2,6 +2,8 @@
 
 #include "script/Blank.h"
 
+#include <QSet>
+
 namespace kv {
 
 namespace {
@@ -55,7 +57,6 @@ bool AnalyzeTagArg::go(QStringView args) {
     *this = {};
     for (qsizetype at = 0; (at = endOfRun(args, at, isBlank)) < args.size();) {
         if (auto attribute = takeAttribute(args, at)) {
-            std::erase_if(hPrm, [&](const Attribute& old) { return old.name == attribute->name; });
             hPrm.push_back(std::move(*attribute));
             continue;
         }
@@ -66,7 +67,25 @@ bool AnalyzeTagArg::go(QStringView args) {
         isKomeParam = true;
         at = end;
     }
+    keepLastOfEachName();
     return true;
+}
+
+// An attribute written again replaces the earlier one and takes its place in the order. Done once
+// at the end, so that a tag with many attributes is still read in time linear in its length.
+void AnalyzeTagArg::keepLastOfEachName() {
+    if (hPrm.size() < 2)
+        return;
+    QSet<QString> later;
+    later.reserve(qsizetype(hPrm.size()));
+    std::vector<Attribute> kept;
+    for (auto attribute = hPrm.rbegin(); attribute != hPrm.rend(); ++attribute) {
+        const qsizetype before = later.size();
+        if (later.insert(attribute->name); later.size() > before)
+            kept.push_back(std::move(*attribute));
+    }
+    std::ranges::reverse(kept);
+    hPrm = std::move(kept);
 }
 
 const AnalyzeTagArg::Attribute* AnalyzeTagArg::find(QStringView name) const {

@@ -22,6 +22,9 @@ struct AnalyzeTagArg {
     std::vector<Attribute> hPrm;
     bool isKomeParam = false; // a bare "*": pass on every argument of the macro
     QString literal;
+
+private:
+    void keepLastOfEachName();
 };
 
 } // namespace kv

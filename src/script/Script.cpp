@@ -81,7 +81,8 @@ unsigned Script::seekAnonymous(const QString& label, unsigned idxToken, bool inM
 }
 
 void Script::checkIndex(unsigned idxToken) const {
-    if (idxToken >= size())
+    // Even an empty script has a start, and running on from there is running off its end.
+    if (idxToken > 0 && idxToken >= size())
         throw Raised(
             u"[jump系] 内部エラー idxToken:%1 は、最大トークン数:%2を越えます"_s.arg(idxToken).arg(
                 size()));
@@ -115,6 +116,16 @@ void Script::rewrite(unsigned from, const Rewriting& rewriting) {
     }
     vctToken = std::move(tokens);
     labels_.clear();
+    ifBlocks_.clear();
+}
+
+const IfBlock* Script::ifBlock(unsigned from) const {
+    const auto known = ifBlocks_.find(from);
+    return known == ifBlocks_.end() ? nullptr : &known->second;
+}
+
+const IfBlock& Script::learnIfBlock(unsigned from, IfBlock block) {
+    return ifBlocks_.insert_or_assign(from, std::move(block)).first->second;
 }
 
 std::pair<unsigned, unsigned> Script::columnsBefore(unsigned idxToken) const {

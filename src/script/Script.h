@@ -7,6 +7,8 @@
 #include "script/Tag.h"
 #include "script/Tokenizer.h"
 
+#include <unordered_map>
+
 namespace kv {
 
 struct Token {
@@ -16,6 +18,13 @@ struct Token {
     // Filled when the token first runs.
     std::unique_ptr<Tag> tag = {};
     std::unique_ptr<Statement> statement = {};
+};
+
+// What a scan from just after an [if] finds at its own depth: its [elsif] and [else] tags and its
+// [endif], by index.
+struct IfBlock {
+    std::vector<unsigned> branches;
+    unsigned endif = 0;
 };
 
 class Script {
@@ -33,10 +42,15 @@ public:
     // token before `idxToken`, and not beyond the ends of the macro that is running.
     unsigned seekScript(const QString& label, unsigned idxToken, bool inMacro) const;
 
-    // Fails for an index that is no token's.
+    // Fails for an index that is no token's, other than the start.
     void checkIndex(unsigned idxToken) const;
 
     void rewrite(unsigned from, const Rewriting& rewriting);
+
+    // The block that a scan from token `from` found before, if one did. Every tag in it was
+    // parsed then, so it need not be scanned again.
+    const IfBlock* ifBlock(unsigned from) const;
+    const IfBlock& learnIfBlock(unsigned from, IfBlock block);
 
     // Where the token before `idxToken` starts and ends within its line.
     std::pair<unsigned, unsigned> columnsBefore(unsigned idxToken) const;
@@ -48,6 +62,7 @@ private:
     QStringList texts_; // what the tokens are views of
     std::vector<Token> vctToken;
     mutable Table labels_; // those found so far
+    std::unordered_map<unsigned, IfBlock> ifBlocks_;
 };
 
 // "**before", "**after" and the like, which name no label of their own.

@@ -22,10 +22,33 @@ TEST(Config, HasDefaultsAndNamesWhatIsWrong) {
     const std::pair<const char*, const char16_t*> bad[] = {
         {"<x>\n<a></x>", u"2行目"},
         {"<x>\x82\xA0</x>", u"UTF-8"},
-        {"<x><window width='wide'/></x>", u"wide"}};
+        {"<x><window width='wide'/></x>", u"wide"},
+        // A stage that would never move.
+        {"<x><window framerate='0'/></x>",
+         u"window の framerate【0】は0より大きい数値にして下さい"},
+        {"<x><window framerate='-3'/></x>",
+         u"window の framerate【-3】は0より大きい数値にして下さい"}};
     for (const auto& [xml, reason] : bad)
         EXPECT_THAT(failureOf([xml = xml] { Config::parse(xml, u"app:/c.kvprj"_s); }),
                     AllOf(Mentions(u"app:/c.kvprj"), Mentions(reason)));
+}
+
+TEST(Config, IsReadInOnePassHoweverDeepItNests) {
+    constexpr qsizetype kDepth = 100'000;
+    const QByteArray deep =
+        QByteArray("<a>").repeated(kDepth) + QByteArray("</a>").repeated(kDepth);
+    // Only the first element of a name counts, and only where the file says it stands.
+    const Config config = Config::parse(
+        "<x><deep>" + deep +
+            "<window width='9'/></deep><window width='800'/><window width='7'/>"
+            "<search><deep><path dir='no'/></deep><path dir='a'/></search><search><path dir='b'/>"
+            "</search><first_script fn='main'/></x>",
+        {});
+    EXPECT_EQ(config.width, 800);
+    EXPECT_EQ(config.searchDirs, QStringList{u"a"_s});
+    EXPECT_EQ(config.firstScript, u"main"_s);
+    EXPECT_THAT(failureOf([&] { Config::parse("<x>\n" + deep.first(kDepth * 3) + "</x>", {}); }),
+                Mentions(u"2行目"));
 }
 
 TEST(Names, AreSplitAndComposed) {

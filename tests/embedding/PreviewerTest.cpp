@@ -104,6 +104,13 @@ TEST_F(Embedding, AnEditedScriptIsReloadedEvenAfterAnError) {
     EXPECT_FALSE(previewer.engine.setMemento(previewer.waits.at(0)));
 }
 
+TEST_F(Embedding, IsToldOfEveryLineThatAnIfPasses) {
+    host.addFile(u"s/main.kv"_s, "[if exp=true]\n[if exp=true]\n[endif]\n[endif][s]");
+    Previewer previewer(host);
+    // Three as the outer [if] looks for its [endif], one for the inner one, three as they run.
+    EXPECT_EQ(previewer.lineFeeds, 7u);
+}
+
 TEST_F(Embedding, ASecondEngineFollowsTheFirst) {
     for (int run = 0; run < 2; ++run) {
         Previewer previewer(host);

@@ -2,6 +2,7 @@
 
 #include "core/Files.h"
 #include "engine/Components.h"
+#include "engine/Descriptor.h"
 #include "runtime/loop/Keys.h"
 #include "support/Game.h"
 #include "support/Printers.h"
@@ -100,6 +101,23 @@ TEST(Hosts, EachHasItsOwnAbilities) {
     for (const auto& [system, abilities] : hosts)
         EXPECT_EQ(abilitiesOf(system), QString::fromUtf16(abilities))
             << system.version.toStdString();
+}
+
+TEST(Hosts, ADescriptorIsReadInOnePassHoweverDeepItNests) {
+    constexpr qsizetype kDepth = 100'000;
+    const QByteArray deep =
+        QByteArray("<a>").repeated(kDepth) + "Ex" + QByteArray("</a>").repeated(kDepth);
+    // Only the first element of a name counts.
+    const Descriptor read = Descriptor::parse(
+        "<application xmlns='http://example.invalid/application/3.1'><filename> " + deep +
+        "ample </filename><id>a</id><id>b</id><iPhone/>"
+        "<iPhone><requestedDisplayResolution>high</requestedDisplayResolution></iPhone></application>");
+    EXPECT_EQ(std::tuple(read.filename, read.id, read.namespaceVersion, read.wantsHighDensity),
+              std::tuple(u"Example"_s, u"a"_s, 3.1, false));
+    EXPECT_TRUE(failureOf([&] {
+                    Descriptor::parse("<application>\n" + deep.first(kDepth * 3) +
+                                      "</application>");
+                }).contains(u"application.xml の2行目が異常です"));
 }
 
 TEST(Hosts, APhoneRefitsTheStageWhenTurnedButOnlyAtAWait) {

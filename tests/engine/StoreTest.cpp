@@ -71,14 +71,17 @@ TEST(StartUp, BadInputIsNamed) {
         {uR"(<save_ns name="../../x"/>)"_s, u"保存フォルダの外"_s},
         {uR"(<first_script fn="none"/>)"_s,
          u"サーチパスに存在しないファイル【none】です\n{E} *** StartupLog\ninit(),LNX,isAIR:true,\nevtConfigLoaded(),5,9,\nrunFirst(),5,5.1,\njumpFirstScript(),0.5,1"_s},
-        {uR"(<first_script fn="sjis"/>)"_s, u"sjis.kv】の文字コードがUTF-8ではありません"_s},
+        // Lines end as in a script: at CR LF, at a CR alone and at LF.
+        {uR"(<first_script fn="sjis"/>)"_s, u"sjis.kv】の4行目の文字コードがUTF-8ではありません"_s},
+        {uR"(<first_script fn="empty"/>)"_s, u"*** fn:empty line:1\nスクリプト終端です"_s},
         {uR"(<window width="0"/>)"_s, u"width"_s},
         {u"<unclosed>"_s, u"config.kvprj"_s},
     };
     for (const auto& [config, message] : cases) {
         Game game;
         game.config = config;
-        game.addFile(u"sjis.kv"_s, "\x82\xA0");
+        game.addFile(u"sjis.kv"_s, "a\r\nb\rc\n\x82\xA0\nd");
+        game.addFile(u"empty.kv"_s, {});
         game.play(u"[s]"_s);
         EXPECT_TRUE(game.errors().contains(message)) << game.errors().toStdString();
         EXPECT_TRUE(game.host.isAsleep());

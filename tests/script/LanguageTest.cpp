@@ -1,3 +1,4 @@
+#include "script/AnalyzeTagArg.h"
 #include "script/Areas.h"
 #include "script/Attributes.h"
 #include "script/MessageLog.h"
@@ -105,6 +106,19 @@ TEST(Attributes, AreCoercedAndWrittenBack) {
     EXPECT_TRUE(argChk_Boolean(hArg, u"no", false));
     EXPECT_FALSE(argChk_Boolean(hArg, u"empty", true));
     EXPECT_EQ(argChk_font(hArg, u"font", u"A,_明朝"_s, u"_ゴシック,_明朝"_s), u"_明朝"_s);
+}
+
+TEST(Attributes, AreAllKeptAndOneWrittenAgainMovesToTheEnd) {
+    QString text = u"x=1 y=2 x=3"_s;
+    for (int i = 0; i < 50'000; ++i)
+        text += u" a%1=%1"_s.arg(i);
+    AnalyzeTagArg written;
+    ASSERT_TRUE(written.go(text + u" a7=again"_s));
+    ASSERT_EQ(written.hPrm.size(), 50'002u);
+    EXPECT_EQ(written.hPrm[0].name + written.hPrm[1].name + written.hPrm[1].val, u"yx3"_s);
+    EXPECT_EQ(written.hPrm[9].name, u"a8"_s);
+    EXPECT_EQ(written.hPrm.back().name + written.hPrm.back().val, u"a7again"_s);
+    EXPECT_EQ(written.find(u"a49999")->val, u"49999"_s);
 }
 
 TEST(Areas, MergeAndSplit) {

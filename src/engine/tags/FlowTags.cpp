@@ -86,30 +86,75 @@ bool FlowTags::if_(Table& hArg) {
     if (holds(requiredText(hArg, u"if", u"exp")))
         chosen = state_.idxToken;
 
-    for (int depth = 0; state_.idxToken < state_.script->size();) {
+    // An embedding host is told of every line that the scan passes, so for it every [if] scans.
+    const IfBlock* block =
+        uses_.interpreter.onLineFeeds ? nullptr : state_.script->ifBlock(state_.idxToken);
+    if (block)
+        chooseIn(*block, chosen);
+    else
+        block = &scanIfBlock(chosen);
+
+    if (chosen) {
+        state_.vctIfStk.enterBranch(block->endif + 1);
+        uses_.interpreter.moveTo(*chosen);
+    } else {
+        uses_.interpreter.moveTo(block->endif + 1);
+    }
+    return false;
+}
+
+// Learns the block of every [if] on the way, so that a nested one, when it runs, finds its [endif]
+// without scanning again: nested blocks then take time in proportion to their length, not its
+// square. A block is learned only at its [endif], once every tag in it has been parsed.
+const IfBlock& FlowTags::scanIfBlock(std::optional<unsigned>& chosen) {
+    Script& script = *state_.script;
+    const bool told = bool(uses_.interpreter.onLineFeeds);
+    std::vector<std::pair<unsigned, IfBlock>> open{{state_.idxToken, {}}};
+    while (state_.idxToken < script.size()) {
+        const unsigned at = state_.idxToken;
         Token& token = uses_.interpreter.skipToken();
         if (token.kind != TokenKind::Tag)
             continue;
         const Tag& tag = uses_.interpreter.parsed(token);
         if (tag.name() == u"if") {
-            ++depth;
-        } else if (tag.name() == u"endif" && depth-- == 0) {
-            if (chosen) {
-                state_.vctIfStk.enterBranch(state_.idxToken);
-                uses_.interpreter.moveTo(*chosen);
-            }
-            return false;
-        } else if (depth == 0 && !chosen && tag.name() == u"elsif") {
-            const auto* exp = tag.written().find(u"exp");
-            if (!exp)
-                failRequired(u"elsif", u"exp");
-            if (holds(exp->val))
-                chosen = state_.idxToken;
-        } else if (depth == 0 && !chosen && tag.name() == u"else") {
-            chosen = state_.idxToken;
+            if (const IfBlock* known = told ? nullptr : script.ifBlock(at + 1))
+                uses_.interpreter.moveTo(known->endif + 1);
+            else
+                open.emplace_back(at + 1, IfBlock());
+        } else if (tag.name() == u"endif") {
+            auto [from, block] = std::move(open.back());
+            open.pop_back();
+            block.endif = at;
+            const IfBlock& learned = script.learnIfBlock(from, std::move(block));
+            if (open.empty())
+                return learned;
+        } else if (tag.name() == u"elsif" || tag.name() == u"else") {
+            open.back().second.branches.push_back(at);
+            if (open.size() == 1 && !chosen && opens(tag))
+                chosen = at + 1;
         }
     }
     throw Raised(u"[endif]がないままスクリプト終端です"_s);
+}
+
+void FlowTags::chooseIn(const IfBlock& block, std::optional<unsigned>& chosen) {
+    for (auto branch = block.branches.begin(); !chosen && branch != block.branches.end();
+         ++branch) {
+        // Where the scan would stand, for a condition that fails.
+        uses_.interpreter.moveTo(*branch + 1);
+        if (opens(uses_.interpreter.parsed((*state_.script)[*branch])))
+            chosen = *branch + 1;
+    }
+}
+
+// Whether an [elsif] or [else] met while nothing is chosen opens its branch.
+bool FlowTags::opens(const Tag& tag) {
+    if (tag.name() == u"else")
+        return true;
+    const auto* exp = tag.written().find(u"exp");
+    if (!exp)
+        failRequired(u"elsif", u"exp");
+    return holds(exp->val);
 }
 
 bool FlowTags::holds(const QString& exp) {

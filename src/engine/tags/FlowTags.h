@@ -1,5 +1,6 @@
 #pragma once
 
+#include "script/Script.h"
 #include "script/SimpleParser.h"
 #include "script/TagTable.h"
 
@@ -34,6 +35,9 @@ private:
     bool pop_stack(Table& hArg);
 
     bool if_(Table& hArg);
+    const IfBlock& scanIfBlock(std::optional<unsigned>& chosen);
+    void chooseIn(const IfBlock& block, std::optional<unsigned>& chosen);
+    bool opens(const Tag& tag);
     bool endif(Table& hArg);
     bool holds(const QString& exp);
 
