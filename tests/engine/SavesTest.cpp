@@ -223,6 +223,24 @@ TEST(Unzip, TheOldFolderGoesOnlyForAGoodArchive) {
     EXPECT_FALSE(QFile::exists(folder + u"../out"_s));
 }
 
+// A second download of a name whose archive is still being unpacked fails, and leaves the first
+// whole.
+TEST(Unzip, ADownloadOfANameBeingUnpackedLeavesTheFirstWhole) {
+    Game game;
+    const QString folder = game.host.folders().storage + u"/unzip/"_s;
+    game.host.web[u"http://127.0.0.1/one/dlc.zip"_s] =
+        zipOf({{u"dlc/a"_s, QByteArray(3 << 20, 'a')}}); // three blocks
+    game.host.web[u"http://127.0.0.1/two/dlc.zip"_s] = zipOf({{u"dlc/b"_s, "b"}});
+    game.play(u"[unzip url=http://127.0.0.1/one/dlc.zip join=false]"
+              u"[unzip url=http://127.0.0.1/two/dlc.zip join=false][s]"_s);
+    game.host.advance(1000);
+    EXPECT_EQ(game.value(u"const.kv.unzip.dlc.state"_s), Value(u"complete"));
+    EXPECT_TRUE(game.value(u"const.kv.unzip.dlc.mes"_s).toString().contains(u"展開中です"));
+    EXPECT_EQ(QFileInfo(folder + u"dlc/a"_s).size(), 3 << 20);
+    EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+              QStringList({u"dlc"_s, u"dlc.zip"_s}));
+}
+
 // Whatever is refused, and whenever, the folder is left as it was: the earlier downloads whole, and
 // nothing of this one. A refusal by the directory, or an entry larger than it says, writes nothing.
 TEST(Unzip, AnArchiveThatLiesOrDoesNotFitLeavesNothingBehind) {

@@ -126,7 +126,11 @@ void UnzipTag::plan(Download& download, std::shared_ptr<const ZipReader> zip,
                                      u"ディスクの空き"_s),
                     Error::Kind::Io);
     // Named like no folder that the download may leave, since the name is no entry's first step.
-    download.staging = download.folder + u"/."_s + decodePercent(download.fn) + u".part"_s;
+    const QString staging = download.folder + u"/."_s + decodePercent(download.fn) + u".part"_s;
+    // Two downloads of one name would unpack into one folder, each over the other's work.
+    if (!staging_.insert(staging).second)
+        throw Error(u"同じ名前の書庫【%1】を展開中です"_s.arg(download.fn), Error::Kind::Io);
+    download.staging = staging;
     QDir(download.staging).removeRecursively(); // what a run that was killed left
     const QDir folder(download.folder);
     const QStringList names = zip->names();
@@ -186,15 +190,21 @@ void UnzipTag::finish(Download& download) {
         if (!isFolder)
             moveFile(from, to);
     }
-    QDir(std::exchange(download.staging, {})).removeRecursively();
+    release(download);
     uses_.tmp.set(download.state(), u"complete");
     download.ending.reach();
 }
 
+void UnzipTag::release(Download& download) {
+    if (download.staging.isEmpty())
+        return;
+    QDir(download.staging).removeRecursively();
+    staging_.erase(std::exchange(download.staging, {}));
+}
+
 void UnzipTag::fail(Download& download, const QString& reason) {
     download.stream.reset();
-    if (!download.staging.isEmpty())
-        QDir(std::exchange(download.staging, {})).removeRecursively();
+    release(download);
     uses_.tmp.set(download.state(), u"err");
     uses_.tmp.set(download.mes(), u"ダウンロードに失敗しました[%1]"_s.arg(reason));
     download.ending.reach();

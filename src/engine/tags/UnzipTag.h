@@ -4,6 +4,8 @@
 #include "runtime/loop/PseudoThread.h"
 #include "script/TagTable.h"
 
+#include <set>
+
 namespace kv {
 
 class Gateway;
@@ -39,12 +41,15 @@ private:
     void plan(Download& download, std::shared_ptr<const ZipReader> zip, const ZipListing& listing);
     void unpackNext(const DownloadPtr& download);
     void finish(Download& download);
+    // Removes the download's own folder, if it has one.
+    void release(Download& download);
     // Runs `work` on a worker, then `next` with its result. A failure of either ends the download.
     template <typename Work, typename Next>
     void proceed(const DownloadPtr& download, Work work, Next next);
     void fail(Download& download, const QString& reason);
 
     Uses uses_;
+    std::set<QString> staging_; // the folders that downloads are unpacking into now
     Lifetime lifetime_;
 };
 
