@@ -10,7 +10,11 @@
 #include "support/Packing.h"
 #include "support/Printers.h"
 
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <QStyleHints>
 #include <QTimer>
+#include <QWindow>
 
 #include <gmock/gmock.h>
 
@@ -236,6 +240,52 @@ TEST_F(Html, WhatIsBeingComposedIsKeptWhenTheKeysGoElsewhere) {
     window.listener->textComposed({}, u"か"_s, 1, {});
     window.listener->textComposed(u"か"_s, {}, 0, {});
     EXPECT_TRUE(until([&] { return global(u"typed"_s, true) == u"やまか"; }));
+}
+
+// As a page in a browser whose window has lost the keys: the box keeps what it holds and stays the
+// page's active element, but shows neither its ring nor its caret, which would have the player go
+// on typing into it in vain, until it is clicked again.
+TEST_F(Html, ABoxLeftForTheGameShowsNoCaretUntilItIsClickedAgain) {
+    // The caret does not blink, so that it shows for as long as the box takes the keys.
+    QStyleHints& hints = *QGuiApplication::styleHints();
+    const int flashTime = hints.cursorFlashTime();
+    hints.setCursorFlashTime(0);
+    const auto restore = qScopeGuard([&] { hints.setCursorFlashTime(flashTime); });
+    // The game's own window holds the keyboard, as it does for the player.
+    QWindow gameWindow;
+    gameWindow.show();
+    gameWindow.requestActivate();
+    ASSERT_TRUE(until([&] { return QGuiApplication::focusWindow() == &gameWindow; }));
+
+    open(kForm + "<script>function active() { return document.activeElement.id; }</script>",
+         u"width=400 height=200"_s);
+    window.click({20, 55});
+    for (const unsigned key : {unsigned('A'), unsigned('B'), unsigned('C')})
+        window.key(key);
+    ASSERT_TRUE(until([&] { return global(u"typed"_s, true) == u"abc"; }));
+    ASSERT_TRUE(until([&] { return window.inputMethodCaret->left() > 25; }));
+    const QRect caret = window.inputMethodCaret->toAlignedRect().adjusted(0, 3, 0, -3);
+    // Of the caret, the dark pixels; of the box's top edge, those of the ring's orange.
+    const auto seen = [&] {
+        const QImage picture = window.picture();
+        int dark = 0, ring = 0;
+        for (int y = caret.top(); y <= caret.bottom(); ++y)
+            dark += qGray(picture.pixel(caret.left(), y)) < 100;
+        for (int x = 0; x < 300; ++x)
+            if (const QColor pixel = picture.pixelColor(x, 40); pixel.red() > pixel.blue() + 100)
+                ++ring;
+        return std::pair(dark > caret.height() / 2, ring > 200);
+    };
+    EXPECT_TRUE(until([&] { return seen() == std::pair(true, true); }));
+
+    window.click({500, 400});
+    EXPECT_TRUE(until([&] { return seen() == std::pair(false, false); }));
+    EXPECT_EQ(global(u"active"_s, true), u"box");
+
+    window.click({250, 60});
+    EXPECT_TRUE(until([&] { return seen() == std::pair(true, true); }));
+    window.key('D');
+    EXPECT_TRUE(until([&] { return global(u"typed"_s, true) == u"abcd"; }));
 }
 
 // The page draws no background under the part being converted, so a line of its colour marks it,

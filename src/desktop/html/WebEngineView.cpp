@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QScopedValueRollback>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -145,9 +147,17 @@ public:
                          Qt::NoScrollPhase, false));
     }
 
+    // The page learns of its focus from the item that draws it, which Qt Quick tells only while no
+    // other window holds the keyboard; the game's window always does. Told as Qt Quick would tell
+    // it, the page loses its caret and ring as in a window left for another, and gets them back.
     void setFocused(bool focused) override {
         modifiers_ = {};
-        send(QFocusEvent(focused ? QEvent::FocusIn : QEvent::FocusOut, Qt::MouseFocusReason));
+        auto* const content = qobject_cast<QQuickWidget*>(widget_.focusProxy());
+        if (QQuickItem* const item =
+                content ? content->quickWindow()->contentItem()->scopedFocusItem() : nullptr) {
+            QFocusEvent event(focused ? QEvent::FocusIn : QEvent::FocusOut, Qt::MouseFocusReason);
+            QCoreApplication::sendEvent(item, &event);
+        }
     }
 
     void key(const KeyStroke& key, bool down) override {
