@@ -15,6 +15,9 @@ QString decodeUtf8(const QByteArray& bytes) {
 }
 
 unsigned lineOfBadUtf8(QByteArrayView bytes) {
+    // Every script loaded passes here, and nearly all are whole: their lines need no counting.
+    if (bytes.isValidUtf8())
+        return 0;
     unsigned line = 1;
     for (qsizetype start = 0;; ++line) {
         qsizetype end = start;
