@@ -118,7 +118,7 @@ void UnzipTag::arrived(const DownloadPtr& download, const FetchResult& result) {
 
 void UnzipTag::plan(Download& download, std::shared_ptr<const ZipReader> zip,
                     const ZipListing& listing) {
-    QDir().mkpath(download.folder);
+    makeFolder(download.folder);
     const std::uint64_t needed = listing.total + std::uint64_t(download.archive.size());
     const std::optional<qint64> room = uses_.loop.host().freeSpace(download.folder);
     if (room && needed > std::uint64_t(std::max<qint64>(*room, 0)))
