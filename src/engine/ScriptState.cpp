@@ -7,6 +7,10 @@ namespace kv {
 namespace {
 
 constexpr std::size_t kDeepestCall = 10'000;
+// A statement of 100,000 parentheses is a line of 200,000 characters, which no one can read in a
+// report. What a token longer than this shows of its start and of its end.
+constexpr qsizetype kLongestQuotedToken = 200;
+constexpr qsizetype kQuotedEnd = 80;
 
 } // namespace
 
@@ -57,6 +61,24 @@ QString ScriptState::lastTokens(unsigned count) const {
     const unsigned end = script ? std::min(idxToken, script->size()) : 0;
     for (unsigned i = end - std::min(count, end); i < end; ++i)
         text += (*script)[i].text;
+    return text;
+}
+
+QString ScriptState::quotedTokens(unsigned count) const {
+    QString text;
+    const unsigned end = script ? std::min(idxToken, script->size()) : 0;
+    for (unsigned i = end - std::min(count, end); i < end; ++i) {
+        const QStringView token = (*script)[i].text;
+        if (token.size() <= kLongestQuotedToken) {
+            text += token;
+            continue;
+        }
+        const unsigned start = script->columnsBefore(i + 1).first;
+        text += token.first(kQuotedEnd);
+        text += u"…（%1～%2桁目を省略）…"_s.arg(start + kQuotedEnd + 1)
+                    .arg(start + token.size() - kQuotedEnd);
+        text += token.last(kQuotedEnd);
+    }
     return text;
 }
 

@@ -36,6 +36,9 @@ struct ScriptState {
     }
     // The text of the last `count` tokens taken.
     QString lastTokens(unsigned count) const;
+    // The same for an error report, which must stay readable: a token too long to quote whole keeps
+    // its two ends, and says which columns of its line are left out.
+    QString quotedTokens(unsigned count) const;
     // "fn:<script> line:<line>"
     QString where() const;
 
