@@ -73,11 +73,13 @@ QString ScriptState::quotedTokens(unsigned count) const {
             text += token;
             continue;
         }
+        // Neither end may keep half of a character written as two.
+        const qsizetype head = kQuotedEnd - token[kQuotedEnd - 1].isHighSurrogate();
+        const qsizetype tail = kQuotedEnd - token[token.size() - kQuotedEnd].isLowSurrogate();
         const unsigned start = script->columnsBefore(i + 1).first;
-        text += token.first(kQuotedEnd);
-        text += u"…（%1～%2桁目を省略）…"_s.arg(start + kQuotedEnd + 1)
-                    .arg(start + token.size() - kQuotedEnd);
-        text += token.last(kQuotedEnd);
+        text += token.first(head);
+        text += u"…（%1～%2桁目を省略）…"_s.arg(start + head + 1).arg(start + token.size() - tail);
+        text += token.last(tail);
     }
     return text;
 }

@@ -25,6 +25,14 @@ TEST(ErrorReport, QuotesTheStartAndEndOfATooLongStatementAndWhatItLeavesOut) {
                           u"& 変数操作・変数表示 mes=too deeply nested(Error)"_s);
 }
 
+TEST(ErrorReport, CutsNoCharacterInTwo) {
+    const QString report =
+        reportOf(u"[trace text=a"_s + u"😀"_s.repeated(150) + u"][nosuch]\n[s]"_s);
+    EXPECT_TRUE(report.contains(u"a"_s + u"😀"_s.repeated(33) + u"…（80～235桁目を省略）…"_s +
+                                u"😀"_s.repeated(39) + u"][nosuch]"_s))
+        << report.toStdString();
+}
+
 TEST(ErrorReport, QuotesAShortStatementWhole) {
     const QString statement = u"&a="_s + u"("_s.repeated(197);
     EXPECT_EQ(reportOf(u"[trace text=a]\t"_s + statement + u"\n[s]"_s),
