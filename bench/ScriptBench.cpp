@@ -24,7 +24,26 @@ void playBlocks(int count, bool nested) {
     game.play(blocks + u"[s]"_s);
 }
 
+// Plays `count` lines, each a label and a jump to the next one, or each a label and a statement.
+void playLabels(int count, bool jumping) {
+    Game game;
+    QString script;
+    for (int i = 0; i < count; ++i)
+        script += (jumping ? u"[jump label=*l%1]\n*l%1\n"_s : u"&n=%1\n*l%1\n"_s).arg(i);
+    game.play(script + u"[s]"_s);
+}
+
 } // namespace
+
+// A jump parses its tag and ends a stretch of read marks, so it costs a few statements; finding its
+// label must not add the length of the script.
+KV_BENCH(scriptLabels) {
+    constexpr int kJumps = 100'000;
+    const auto [jumping, flat] =
+        timeBoth([] { playLabels(kJumps, true); }, [] { playLabels(kJumps, false); });
+    report.ratio("100,000 jumps, each to a new label, against as many statements", jumping, flat,
+                 5);
+}
 
 KV_BENCH(scriptNesting) {
     constexpr int kBlocks = 20'000;

@@ -90,7 +90,8 @@ void Diagnostics::throwScriptErr(const QString& mes) {
 void Diagnostics::reportScriptErr(const QString& mes) {
     const bool startingUp = !logStartup.isEmpty();
     if (errHook)
-        return errHook(mes + u'\n' + (startingUp ? startupLog() : state_.lastTokens(kTokensShown)));
+        return errHook(mes + u'\n' +
+                       (startingUp ? startupLog() : state_.quotedTokens(kTokensShown)));
     if (!startingUp)
         return myTrace(mkErrMesLine(mes));
     // The breadcrumbs alone would not tell an author what went wrong.
@@ -112,7 +113,7 @@ bool Diagnostics::callAndTryCatch(const Step& fnc, const QString& label) {
 }
 
 QString Diagnostics::mkErrMesLine(const QString& mes) const {
-    return u"*** Script\n%1\n%2\n%3"_s.arg(state_.lastTokens(kTokensShown), kTraceRule,
+    return u"*** Script\n%1\n%2\n%3"_s.arg(state_.quotedTokens(kTokensShown), kTraceRule,
                                            positioned(mes));
 }
 

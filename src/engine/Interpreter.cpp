@@ -110,8 +110,16 @@ bool Interpreter::runTag(Token& token) {
 bool Interpreter::runStatement(Token& token) {
     if (!token.statement)
         token.statement = std::make_unique<Statement>(token.text);
-    const auto shown = explaining([&] { return token.statement->run(uses_.variables); },
-                                  [] { return u"& 変数操作・変数表示 mes="_s; });
+    state_.fault.reset();
+    const auto run = [&] {
+        try {
+            return token.statement->run(uses_.variables);
+        } catch (const SyntaxFault& fault) {
+            state_.fault = {state_.script.get(), state_.idxToken - 1, fault.at()};
+            throw;
+        }
+    };
+    const auto shown = explaining(run, [] { return u"& 変数操作・変数表示 mes="_s; });
     if (shown)
         writeText(*shown);
     return !shown;

@@ -36,6 +36,10 @@ struct ScriptState {
     }
     // The text of the last `count` tokens taken.
     QString lastTokens(unsigned count) const;
+    // The same for an error report, which must stay readable: a token too long to quote whole keeps
+    // its two ends and the stretch around its fault, if that is known, and says which columns of
+    // its line are left out and at which the fault stands.
+    QString quotedTokens(unsigned count) const;
     // "fn:<script> line:<line>"
     QString where() const;
 
@@ -48,6 +52,14 @@ struct ScriptState {
     IfStack vctIfStk;
     std::vector<ReservedToken> reserved;
     std::optional<Place> csAnalyBf; // where the player last clicked on
+
+    // Where in one of its tokens the script failed last, when that is known.
+    struct Fault {
+        const Script* script;
+        unsigned token;
+        qsizetype at;
+    };
+    std::optional<Fault> fault;
 };
 
 } // namespace kv

@@ -107,7 +107,7 @@ public:
         case Op::Conditional:
             return conditional(node);
         case Op::Fail:
-            throw Error(node.value.toString());
+            throw SyntaxFault(node.value.toString(), node.at);
         default:
             return unary(node.op, of(node.operands[0]));
         }

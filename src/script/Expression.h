@@ -5,9 +5,21 @@
 // stands before it is looked up first. And `a[i]` with a truthy `a` is just `a`, with the rest of
 // the text left unread, so evaluation can be cut short at any variable.
 
+#include "core/Error.h"
 #include "script/Variables.h"
 
 namespace kv {
+
+// A syntax error that evaluation reached, and where in the expression's text it lies, so that a
+// report can point there in a long line.
+class SyntaxFault : public Error {
+public:
+    SyntaxFault(const QString& message, qsizetype at) : Error(message), at_(at) {}
+    qsizetype at() const { return at_; }
+
+private:
+    qsizetype at_;
+};
 
 class Expression {
 public:
@@ -63,6 +75,7 @@ public:
         VariableName variable = {};
         // In a chain: the first operand, then one node for each operator with its right operand.
         std::vector<Node> operands = {};
+        qsizetype at = 0; // where a failure stands in the text
     };
 
     // The message for a group, index or conditional that `found` stands in the way of closing.

@@ -61,7 +61,8 @@ bool isNameCharacter(QChar c) {
            within(0xFF00, 0xFFEF);
 }
 
-QString withoutBlanks(QStringView text) {
+// With `origins`, also where in `text` each character of the result came from.
+QString withoutBlanks(QStringView text, std::vector<qsizetype>* origins = nullptr) {
     QString result;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -69,17 +70,32 @@ QString withoutBlanks(QStringView text) {
             isQuote(c) ? endOfRun(text, i + 1, [c](QChar d) { return d != c && d != u'\n'; }) : i;
         if (close > i && close < text.size() && text[close] == c) {
             result += text.sliced(i, close + 1 - i);
+            if (origins)
+                for (qsizetype from = i; from <= close; ++from)
+                    origins->push_back(from);
             i = close;
         } else if (!isBlank(c)) {
             result += c;
+            if (origins)
+                origins->push_back(i);
         }
     }
     return result;
 }
 
+// Failures were placed in the text without blanks; an author counts the blanks too.
+void placeFailures(Node& node, const std::vector<qsizetype>& origins) {
+    if (node.op == Op::Fail)
+        node.at = origins[node.at];
+    for (Node& operand : node.operands)
+        placeFailures(operand, origins);
+}
+
 class Parser {
 public:
-    explicit Parser(QStringView text) : rest_(text) {}
+    explicit Parser(QStringView text) : text_(text), rest_(text) {}
+
+    bool failed() const { return failed_; }
 
     Node sequence() {
         Node first = conditional();
@@ -114,8 +130,12 @@ private:
 
     // Nothing after a failure is read.
     Node fail(const QString& message) {
+        Node node{Op::Fail, message};
+        // After a failure nothing is left to read, and a second one stands at the end.
+        node.at = rest_.isNull() ? text_.size() : rest_.data() - text_.data();
+        failed_ = true;
         rest_ = {};
-        return {Op::Fail, message};
+        return node;
     }
 
     template <typename Rule>
@@ -210,13 +230,25 @@ private:
         }
     }
 
+    QStringView text_;
     QStringView rest_;
     int depth_ = 0;
+    bool failed_ = false;
 };
 
 } // namespace
 
-Expression::Expression(QStringView text) : root_(Parser(withoutBlanks(text)).sequence()) {}
+Expression::Expression(QStringView text) {
+    const QString bare = withoutBlanks(text);
+    Parser parser(bare);
+    root_ = parser.sequence();
+    if (!parser.failed())
+        return;
+    std::vector<qsizetype> origins;
+    withoutBlanks(text, &origins);
+    origins.push_back(text.size());
+    placeFailures(root_, origins);
+}
 
 QString Expression::unclosed(Op op, QStringView found) {
     if (op == Op::Group)

@@ -28,23 +28,40 @@ Script::Script(const QString& text) : texts_{cnvMultilineTag(text)} {
 }
 
 unsigned Script::seekScript(const QString& label, unsigned idxToken, bool inMacro) const {
-    if (const Value* known = labels_.find(label))
-        return unsigned(known->toNumber());
     if (isAnonymousLabel(label))
         return seekAnonymous(label, idxToken, inMacro);
-    const unsigned index = seekForwards(label, 0);
-    labels_.set(label, index);
-    return index;
+    return seekForwards(label, 0);
 }
 
+namespace {
+
+QStringView upToBlank(QStringView text) {
+    return text.first(endOfRun(text, 0, [](QChar c) { return !isBlank(c); }));
+}
+
+} // namespace
+
 unsigned Script::seekForwards(QStringView label, unsigned from) const {
-    for (unsigned i = from; i < size(); ++i) {
-        const QStringView text = vctToken[i].text;
-        if (text.front() == u'*' && text.startsWith(label) &&
-            (text.size() == label.size() || isBlank(text[label.size()])))
-            return i + 1;
+    // A label that holds a blank is found among those that agree with it up to that blank.
+    const std::vector<unsigned>& named = labelsNamed(upToBlank(label));
+    for (auto at = std::ranges::lower_bound(named, from); at != named.end(); ++at) {
+        const QStringView text = vctToken[*at].text;
+        if (text.startsWith(label) && (text.size() == label.size() || isBlank(text[label.size()])))
+            return *at + 1;
     }
     throw Raised(u"[jump系] ラベル【%1】がありません"_s.arg(label));
+}
+
+const std::vector<unsigned>& Script::labelsNamed(QStringView name) const {
+    if (!labels_) {
+        labels_.emplace();
+        for (unsigned i = 0; i < size(); ++i)
+            if (vctToken[i].text.startsWith(u'*'))
+                (*labels_)[upToBlank(vctToken[i].text)].push_back(i);
+    }
+    static const std::vector<unsigned> none;
+    const auto found = labels_->constFind(name);
+    return found == labels_->cend() ? none : *found;
 }
 
 unsigned Script::seekAnonymous(const QString& label, unsigned idxToken, bool inMacro) const {
@@ -115,7 +132,7 @@ void Script::rewrite(unsigned from, const Rewriting& rewriting) {
         }
     }
     vctToken = std::move(tokens);
-    labels_.clear();
+    labels_.reset();
     ifBlocks_.clear();
 }
 

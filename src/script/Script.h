@@ -7,6 +7,8 @@
 #include "script/Tag.h"
 #include "script/Tokenizer.h"
 
+#include <QHash>
+
 #include <unordered_map>
 
 namespace kv {
@@ -58,10 +60,14 @@ public:
 private:
     unsigned seekForwards(QStringView label, unsigned from) const;
     unsigned seekAnonymous(const QString& label, unsigned idxToken, bool inMacro) const;
+    const std::vector<unsigned>& labelsNamed(QStringView name) const;
 
     QStringList texts_; // what the tokens are views of
     std::vector<Token> vctToken;
-    mutable Table labels_; // those found so far
+    // The indexes of the tokens that begin with "*", in order, by their text up to the first blank.
+    // A search then costs the same in a long script as in a short one. Made at the first search
+    // after the tokens changed.
+    mutable std::optional<QHash<QStringView, std::vector<unsigned>>> labels_;
     std::unordered_map<unsigned, IfBlock> ifBlocks_;
 };
 

@@ -34,17 +34,26 @@ Statement::Statement(QStringView token) : isDisplay_(token.endsWith(u'&')) {
     if (isDisplay_) {
         if (body.startsWith(u'&'))
             throw Raised(u"「&表示&」書式では「&」指定が不要です"_s);
-        expression_.emplace(body.isEmpty() ? body : body.chopped(1));
+        expression_.emplace(Expression(body.isEmpty() ? body : body.chopped(1)), 1);
         return;
     }
     const auto parts = splitAmpersand(body);
+    const auto at = [&](QStringView part) { return part.data() - token.data(); };
     if (parts[0].startsWith(u'&'))
-        computedName_.emplace(parts[0].sliced(1));
+        computedName_.emplace(Expression(parts[0].sliced(1)), at(parts[0]) + 1);
     else
         name_ = VariableName(parts[0].toString());
-    expression_.emplace(parts[1]);
+    expression_.emplace(Expression(parts[1]), at(parts[1]));
     if (parts.size() == 3)
         cast_ = trimBlanks(parts[2]).toString();
+}
+
+Value Statement::Part::evaluate(const Variables& variables) const {
+    try {
+        return expression.evaluate(variables);
+    } catch (const SyntaxFault& fault) {
+        throw SyntaxFault(fault.message(), at + fault.at());
+    }
 }
 
 std::optional<QString> Statement::run(Variables& variables) const {

@@ -12,14 +12,21 @@ class Statement {
 public:
     explicit Statement(QStringView token);
 
-    // Gives the text to show, for a display.
+    // Gives the text to show, for a display. A syntax fault is placed in the token.
     std::optional<QString> run(Variables& variables) const;
 
 private:
-    std::optional<Expression> expression_;
+    // An expression and where its text starts in the token.
+    struct Part {
+        Expression expression;
+        qsizetype at;
+        Value evaluate(const Variables& variables) const;
+    };
+
+    std::optional<Part> expression_;
     bool isDisplay_;
     VariableName name_;
-    std::optional<Expression> computedName_;
+    std::optional<Part> computedName_;
     QString cast_;
 };
 
