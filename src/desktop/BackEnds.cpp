@@ -4,12 +4,32 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 
 namespace kv {
 
 QString libraryFolder() {
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + u"/../lib/kestovar"_s);
+}
+
+QStringList keepPlugInsFromGameFolders() {
+    const QString executables =
+        QFileInfo(QFile::symLinkTarget(u"/proc/self/exe"_s)).canonicalPath();
+    // Qt adds the executable's folder when the application object is made, unless the paths it
+    // started from held that folder; then it takes it out as one the program removed. So it is
+    // among the user's for the moment that Qt reads them.
+    const char* const user = "QT_PLUGIN_PATH";
+    const std::optional<QByteArray> given =
+        qEnvironmentVariableIsSet(user) ? std::optional(qgetenv(user)) : std::nullopt;
+    qputenv(user, QFile::encodeName(executables) + ':' + given.value_or(QByteArray()));
+    QStringList folders = QCoreApplication::libraryPaths();
+    given ? qputenv(user, *given) : qunsetenv(user);
+
+    folders.removeAll(executables);
+    folders += QDir::cleanPath(executables + u"/../lib"_s);
+    QCoreApplication::setLibraryPaths(folders);
+    return folders;
 }
 
 QFunctionPointer findInBackEnd(const QString& library, const char* function) {

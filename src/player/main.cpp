@@ -1,4 +1,5 @@
 #include "core/Error.h"
+#include "desktop/BackEnds.h"
 #include "desktop/DesktopHost.h"
 #include "engine/Kestovar.h"
 #include "player/CommandLine.h"
@@ -57,9 +58,11 @@ int play(const Launch& launch, char* program) {
 
     int count = 1;
     char* arguments[] = {program, nullptr};
+    const QStringList plugInFolders = keepPlugInsFromGameFolders();
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     const QApplication application(count, arguments);
     qInstallMessageHandler(previous);
+    QCoreApplication::setLibraryPaths(plugInFolders);
     for (const QString& line : std::exchange(heldMessages(), {}))
         std::fprintf(stderr, "%s\n", qUtf8Printable(line));
 
