@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace kv {
 
 QString libraryFolder() {
@@ -22,9 +25,19 @@ QStringList keepPlugInsFromGameFolders() {
     const char* const user = "QT_PLUGIN_PATH";
     const std::optional<QByteArray> given =
         qEnvironmentVariableIsSet(user) ? std::optional(qgetenv(user)) : std::nullopt;
-    qputenv(user, QFile::encodeName(executables) + ':' + given.value_or(QByteArray()));
+    // That list is split at colons, which the folder's own name may hold; then another name of it
+    // serves, which Qt reads back as the same.
+    const int handle =
+        executables.contains(QDir::listSeparator())
+            ? open(QFile::encodeName(executables), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+            : -1;
+    const QByteArray named =
+        handle < 0 ? QFile::encodeName(executables) : "/proc/self/fd/" + QByteArray::number(handle);
+    qputenv(user, named + ':' + given.value_or(QByteArray()));
     QStringList folders = QCoreApplication::libraryPaths();
     given ? qputenv(user, *given) : qunsetenv(user);
+    if (handle >= 0)
+        close(handle);
 
     folders.removeAll(executables);
     folders += QDir::cleanPath(executables + u"/../lib"_s);

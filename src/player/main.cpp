@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace kv {
 
@@ -38,17 +39,31 @@ QString whatFailed() {
 
 // Qt ends the process when it cannot reach the display, after a page of advice about plug-ins. So
 // what it says while the application object is made is held back, and said only once that stands.
-QStringList& heldMessages() {
-    static QStringList held;
-    return held;
-}
+// From any thread.
+class HeldMessages {
+public:
+    void add(const QString& line) {
+        const std::scoped_lock held(lock_);
+        lines_ += line;
+    }
+    QStringList take() {
+        const std::scoped_lock held(lock_);
+        return std::exchange(lines_, {});
+    }
+
+private:
+    std::mutex lock_;
+    QStringList lines_;
+};
+
+HeldMessages heldMessages;
 
 void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtFatalMsg) {
         std::fprintf(stderr, "kestovar: %s%s\n", qUtf8Printable(whatFailed()), kWithoutDisplay);
         std::_Exit(kFailed);
     }
-    heldMessages() += qFormatLogMessage(type, context, message);
+    heldMessages.add(qFormatLogMessage(type, context, message));
 }
 
 int play(const Launch& launch, char* program) {
@@ -63,7 +78,7 @@ int play(const Launch& launch, char* program) {
     const QApplication application(count, arguments);
     qInstallMessageHandler(previous);
     QCoreApplication::setLibraryPaths(plugInFolders);
-    for (const QString& line : std::exchange(heldMessages(), {}))
+    for (const QString& line : heldMessages.take())
         std::fprintf(stderr, "%s\n", qUtf8Printable(line));
 
     DesktopHost host(launch);

@@ -22,7 +22,7 @@ cp "$work/outsider/probe.so" "$tree/lib/kestovar/modules/"
 
 # A shipped game with native code of each kind that Qt might load from beside the executable: none
 # of it runs, while the player's own back ends for video and pages load as ever.
-shipped=$work/shipped
+shipped="$work/a game: shipped"
 cmake --install "$1" --prefix "$shipped" --component player >/dev/null
 cp -r "$work/outsider/intruders/." "$shipped/bin/"
 mkdir "$shipped/bin/files"
