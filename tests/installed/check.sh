@@ -34,15 +34,18 @@ echo '<config><save_ns name="s"/><search><path dir="files"/></search><first_scri
 echo '[add_lay layer=base class=grp][lay layer=base fn=cat visible=true]
 [add_lay layer=video class=mov][lay layer=video fn=crossing visible=true]
 [add_lay layer=page class=htm][lay layer=page url=page visible=true][s]' >"$shipped/bin/files/main.kv"
-QT_QPA_PLATFORMTHEME=intruder QT_IM_MODULE=intruder "$shipped/bin/kestovar" >"$work/said" 2>&1 &
-timeout 60 bash -c "until grep -q 'the page ran' '$work/said'; do sleep 0.1; done" || true
-kill $!
-wait $! || true
-cat "$work/said" >&2
-grep -q 'the page ran' "$work/said"
-if grep -q 'native code' "$work/said"; then
-    exit 1
-fi
+# play_shipped: plays it until the page has run, and then says how many intruders ran.
+play_shipped() {
+    QT_QPA_PLATFORMTHEME=intruder QT_IM_MODULE=intruder "$shipped/bin/kestovar" >"$work/said" 2>&1 &
+    timeout 60 bash -c "until grep -q 'the page ran' '$work/said'; do sleep 0.1; done" || true
+    kill $!
+    wait $! || true
+    cat "$work/said" >&2
+    grep -q 'the page ran' "$work/said" && grep -c 'native code' "$work/said"
+}
+[[ $(play_shipped) == 0 ]]
+# What the user names is the user's own business.
+[[ $(QT_PLUGIN_PATH="$work/outsider/intruders" play_shipped) == 3 ]]
 
 mkdir -p "$work/game/files"
 cp "$tree/share/kestovar/modules/plgDoduziz.swf" "$work/game/files/"
