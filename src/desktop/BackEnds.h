@@ -11,6 +11,12 @@ namespace kv {
 // The player's own lib/kestovar.
 QString libraryFolder();
 
+// Before the application object is made: Qt is to load its plug-ins from the folders of the user's
+// QT_PLUGIN_PATH, the system's and the player's own lib/, and not from the executable's folder as
+// it otherwise does, for a game's files are kept there. Returns those folders, for setting again
+// once the application object stands.
+QStringList keepPlugInsFromGameFolders();
+
 // Fails with an Error when the library cannot be loaded or has no such function.
 QFunctionPointer findInBackEnd(const QString& library, const char* function);
 

@@ -73,7 +73,8 @@ void MainThread::evtConfigLoaded() {
     c.hScopeVal.save.merge({{kLogSwitch, true},
                             {u"kv.break.width", nullptr},
                             {u"kv.break.height", nullptr},
-                            {kLogVariable, u""}});
+                            {kLogVariable, u""},
+                            {u"kv.userFnTail", u""}});
     c.log.MaxLogLen = config.maxLogLen;
     c.diagnostics.addBreadcrumb(u"9"_s);
     start();

@@ -119,12 +119,13 @@ void HTMLLayer::setUrlVariable(const Value& url) const {
 }
 
 void HTMLLayer::traceScriptError(const HtmlScriptError& error) const {
+    // All of it is the page's to choose.
     const Trace& myTrace = context().myTrace;
-    myTrace(u"[lay] HTMLLayerで例外："_s + error.value);
+    myTrace.quoting(u"[lay] HTMLLayerで例外："_s, error.value);
     for (const HtmlScriptError::Frame& frame : error.stack) {
-        myTrace(u"  sourceURL:"_s + frame.sourceURL, TraceLevel::Debug);
-        myTrace(u"  line:"_s + frame.line, TraceLevel::Debug);
-        myTrace(u"  func:"_s + frame.function, TraceLevel::Debug);
+        myTrace.quoting(u"  sourceURL:"_s, frame.sourceURL, TraceLevel::Debug);
+        myTrace.quoting(u"  line:"_s, frame.line, TraceLevel::Debug);
+        myTrace.quoting(u"  func:"_s, frame.function, TraceLevel::Debug);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "core/Table.h"
+#include "core/Trace.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,16 @@ TEST(Text, DecodesOnlyWhatIsWellFormed) {
               u"a"_s);
     EXPECT_THROW(decodeUtf8("\x82\xA0"), Error);
     EXPECT_THROW(decodeUtf8("a\xE3\x81"), Error);
+}
+
+TEST(Text, FromOutsideGoesOutOnLinesThatCannotPassForTheEnginesOwn) {
+    const std::pair<QString, QStringList> cases[] = {
+        {{}, {{}}},
+        {u"a\n{E} b\n"_s, {u"a"_s, u"{+} {E} b"_s, u"{+} "_s}},
+        {u"\r\x1b[2K\t\u0085\u2028\u202e\u2067あ\\x"_s,
+         {u"\\x0D\\x1B[2K\\x09\\x85\\u2028\\u202E\\u2067あ\\x"_s}}};
+    for (const auto& [text, lines] : cases)
+        EXPECT_EQ(outsiderLines(text), lines) << text.toStdString();
 }
 
 } // namespace

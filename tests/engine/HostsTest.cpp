@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "engine/Components.h"
 #include "engine/Descriptor.h"
+#include "layers/DebugOverlay.h"
 #include "runtime/loop/Keys.h"
 #include "support/Game.h"
 #include "support/Printers.h"
@@ -196,6 +197,21 @@ TEST(Hosts, TheWindowIsPlacedOnTheScreenUnlessCentred) {
         play(game, desktop(u"LNX"_s, false), QByteArray(tag) + "[s]");
         EXPECT_EQ(game.host.window().position(), position) << tag;
         EXPECT_EQ(game.errors(), u""_s) << tag;
+    }
+}
+
+TEST(Hosts, TheMonitorIsSeenOnlyOnAScreenLargerThanTheStage) {
+    constexpr QRgb kPanel = 0xFF101428;
+    for (const auto& [screen, seen] :
+         {std::pair(QSize(1920, 1080), true), std::pair(QSize(320, 1080), true),
+          std::pair(QSize(320, 240), false)}) {
+        Game game;
+        game.host.system = desktop(u"LNX"_s, false, screen);
+        game.config = uR"(<debug monitor="true"/>)"_s;
+        game.play(u"[s]"_s);
+        EXPECT_EQ(game.host.window().pixel(1, 51) == kPanel, seen) << screen.width();
+        // The trace lines make room for it all the same.
+        EXPECT_EQ(game.components().overlay.field()->x(), 96);
     }
 }
 

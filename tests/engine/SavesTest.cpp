@@ -323,5 +323,17 @@ TEST(Snapshot, TheRawFormIsSizeAndThenCompressedArgb) {
     EXPECT_EQ(QImage(desktop.filePath(u"snapshot2024-03-05_0907_0.jpg"_s)).size(), QSize(320, 240));
 }
 
+TEST(Snapshot, TheBackgroundColourHoldsAnAlpha) {
+    const std::pair<QString, QByteArray> cases[] = {{u"b_color=0x00ff00"_s, "00000000"},
+                                                    {u"b_color=0xff00ff00"_s, "ff00ff00"},
+                                                    {{}, "ff000000"}};
+    for (const auto& [colour, pixel] : cases) {
+        Game game;
+        game.play(u"[snapshot fn=raw format=ba_ width=1 height=1 %1][s]"_s.arg(colour));
+        const QByteArray raw = readFile(QDir(game.host.folders().desktop).filePath(u"raw.ba_"_s));
+        EXPECT_EQ(uncompress(raw.sliced(8)).toHex(), pixel) << colour.toStdString();
+    }
+}
+
 } // namespace
 } // namespace kv

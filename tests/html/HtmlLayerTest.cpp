@@ -1,6 +1,7 @@
 // These run the real back end. Its documents live in real time, so the tests never count on how
 // long anything takes: they wait for what is to happen.
 
+#include "core/Files.h"
 #include "core/Json.h"
 #include "desktop/RunUntil.h"
 #include "desktop/WebServer.h"
@@ -11,8 +12,10 @@
 #include "support/Printers.h"
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStyleHints>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
@@ -331,6 +334,50 @@ TEST_F(Html, ErrorsOfTheDocumentAreOnlyTracedButAMissingWiredElementIsReported) 
     EXPECT_TRUE(until([&] { return game.errors().contains(u"存在しない要素【nowhere】"); }));
 }
 
+TEST_F(Html, WhatAPageSaysCannotPassForTheEnginesOwnLines) {
+    game.addFile(u"page.html"_s, kHead + R"js(<script>function bad() {
+        throw Error("x\n{I} (fn:main line:3) FORGED\r\x1b[2K\u202e\n    at evil (http://a/b.js:9:9)");
+        }
+        bad();</script>)js");
+    play(u"[lay layer=h url=page][s]"_s);
+    ASSERT_TRUE(until([&] { return game.host.logged.join(u'\n').contains(u"func:bad"); }));
+    EXPECT_EQ(errors(), "{E} [lay] HTMLLayerで例外：Error: x");
+    const QStringList lines = game.host.logged.join(u'\n').split(u'\n');
+    EXPECT_THAT(lines,
+                testing::IsSupersetOf({u"{+} {I} (fn:main line:3) FORGED\\x0D\\x1B[2K\\u202E"_s,
+                                       u"{+}     at evil (http://a/b.js:9:9)"_s, u"{D}   line:4"_s,
+                                       u"{D}   func:bad"_s}));
+    EXPECT_THAT(lines, testing::Not(testing::Contains(u"{D}   func:evil"_s)));
+    for (const QString& line : lines.filter(QRegularExpression(u"^\\{[IWEF]\\}"_s)))
+        EXPECT_EQ(line, u"{E} [lay] HTMLLayerで例外：Error: x"_s);
+}
+
+TEST_F(Html, AClickGivesTheAddressAsThePageHoldsIt) {
+    const QByteArray page = kHead + R"(<script>
+        var hashes = ['a b', '50%', 'é'];
+        square.onclick = () => { location.hash = hashes.shift(); };
+        function here() { return location.href; }</script>)";
+    game.addFile(u"ページ.html"_s, page);
+    game.addFile(u"秘密.html_"_s, enciphered(game.host, page));
+    for (const QString& url : {u"ページ"_s, u"秘密"_s}) {
+        play(uR"([lay layer=h url=%1 visible=true onclick=square label=*clicked global=true][s]
+*clicked
+[trace text=clicked][s])"_s.arg(url));
+        ASSERT_TRUE(shows(5, 5, kBlue)) << errors();
+        global(u"hashes"_s); // by when the elements are wired
+        for (const char* hash : {"#a%20b", "#50%", "#%C3%A9"}) {
+            window.click({10, 10});
+            ASSERT_EQ(nextTraces(), u"clicked");
+            const QString location = game.value(u"const.kv.eventArg.html.location"_s).toString();
+            EXPECT_TRUE(location.endsWith(QString::fromLatin1(hash))) << location.toStdString();
+            if (url == u"ページ")
+                EXPECT_EQ(location, global(u"here"_s, true));
+            else
+                EXPECT_TRUE(location.startsWith(u"file:///"_s)) << location.toStdString();
+        }
+    }
+}
+
 const QByteArray kWithFiles =
     kHead + "<link rel=stylesheet href=look.css><img src='絵.png' style='display:block'>";
 const QByteArray kLook = "html { background: red }";
@@ -373,6 +420,21 @@ TEST_F(Html, APageFromTheWebReachesNoLocalFile) {
         play(u"[lay layer=h url=%1 visible=true][s]"_s.arg(url));
         ASSERT_TRUE(shows(5, 5, kBlue)) << errors();
         EXPECT_EQ(global(u"leaked"_s), false) << url.toStdString();
+    }
+}
+
+TEST_F(Html, ALocalPageReadsAnyFileThatThePlayersUserCan) {
+    const QTemporaryDir elsewhere;
+    const QString secret = elsewhere.filePath(u"secret.js"_s);
+    replaceFile(secret, "var leaked = true;");
+    const QByteArray reader = kHead + "<script>var leaked = false;</script><script src='" +
+                              secret.toUtf8() + "'></script>";
+    game.addFile(u"loose.html"_s, reader);
+    game.addFile(u"enciphered.html_"_s, enciphered(game.host, reader));
+    for (const QString& url : {u"loose"_s, u"enciphered"_s}) {
+        play(u"[lay layer=h url=%1 visible=true][s]"_s.arg(url));
+        ASSERT_TRUE(shows(5, 5, kBlue)) << errors();
+        EXPECT_EQ(global(u"leaked"_s), true) << url.toStdString();
     }
 }
 

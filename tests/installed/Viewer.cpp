@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include <desktop/BackEnds.h>
 #include <desktop/DesktopHost.h>
 #include <kestovar.h>
 
@@ -11,6 +12,7 @@
 int main(int argc, char** argv) {
     using namespace kv;
 
+    keepPlugInsFromGameFolders();
     const QApplication application(argc, argv);
     DesktopHost host({.applicationFolder = QApplication::arguments().value(1)});
     FrameLoop loop(host);

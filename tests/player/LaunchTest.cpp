@@ -29,6 +29,32 @@ TEST(Launch, BadArgumentsGetOneLineAndStatus2) {
     EXPECT_EQ(player.status(), 0);
 }
 
+TEST(Launch, WithoutADisplayItSaysWhichInOneLineAndStatus1) {
+    if (QFile::exists(u"/tmp/.X11-unix/X97"_s))
+        GTEST_SKIP() << "a server answers at :97";
+    const struct {
+        QString display, platform;
+        std::string said;
+    } cases[] = {{{}, {}, "there is no display"},
+                 {u":97"_s, {}, "the display :97 does not answer"},
+                 {u":97"_s, u"xcb"_s, "the display :97 does not answer"},
+                 {u":0"_s, u"nonesuch"_s, "the platform nonesuch cannot start"}};
+    Player player;
+    player.write(u"game/config.kvprj"_s, kConfig);
+    for (const QString& name : {u"WAYLAND_DISPLAY"_s, u"XDG_SESSION_TYPE"_s})
+        player.environment.remove(name);
+    for (const auto& [display, platform, said] : cases) {
+        for (const auto& [name, value] :
+             {std::pair(u"DISPLAY"_s, display), std::pair(u"QT_QPA_PLATFORM"_s, platform)})
+            value.isEmpty() ? player.environment.remove(name)
+                            : player.environment.insert(name, value);
+        player.start({player.path(u"game/config.kvprj"_s)});
+        EXPECT_EQ(player.status(), 1) << player.output.constData();
+        EXPECT_THAT(player.output.toStdString(),
+                    testing::MatchesRegex("kestovar: " + said + "; [^\n]+\n"));
+    }
+}
+
 TEST(Launch, AFolderIsNamedAsOneWithWhatToGiveInstead) {
     Player player;
     player.write(u"game/config.kvprj"_s, kConfig);

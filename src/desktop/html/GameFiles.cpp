@@ -34,6 +34,15 @@ QUrl GameFiles::fromView(const QUrl& address) {
     return real;
 }
 
+QString GameFiles::fromView(const QString& address) {
+    // Only the scheme and the host change, so the rest is taken as it stands.
+    const QString head = QLatin1StringView(kGameScheme) + u"://"_s;
+    const qsizetype path = address.indexOf(u'/', head.size());
+    if (!address.startsWith(head) || path < 0)
+        return address;
+    return fromView(QUrl(address.first(path + 1))).toString() + address.sliced(path + 1);
+}
+
 void GameFiles::requestStarted(QWebEngineUrlRequestJob* job) {
     // The document may have framed, or gone on to, a page of the web.
     const QUrl asker = job->initiator();

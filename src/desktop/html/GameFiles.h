@@ -16,6 +16,8 @@ public:
     static QUrl toView(const QUrl& address);
     // An address of any other scheme stays as it is.
     static QUrl fromView(const QUrl& address);
+    // The same, for an address as the document writes it, which keeps it encoded as it was.
+    static QString fromView(const QString& address);
 
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 

@@ -40,7 +40,11 @@ HtmlScriptError scriptErrorOf(const QJsonArray& report) {
     static const QRegularExpression kFrame(uR"(^\s*at (?:(.*?) \()?(.*):(\d+):\d+\)?$)"_s,
                                            QRegularExpression::MultilineOption);
     HtmlScriptError error{report[1].toString()};
-    for (const QRegularExpressionMatch& frame : kFrame.globalMatch(report[2].toString())) {
+    // The stack begins with the message, whose lines could pass for frames.
+    QString stack = report[2].toString();
+    if (stack.startsWith(error.value))
+        stack.remove(0, error.value.size());
+    for (const QRegularExpressionMatch& frame : kFrame.globalMatch(stack)) {
         // The frames without an address are the engine's own.
         if (const QUrl source(frame.captured(2)); !source.isRelative())
             error.stack.push_back(
@@ -140,8 +144,7 @@ void Page::receive(const QJsonArray& report) {
         tell([this, report] { listener_.wiredMissing(report[1].toString()); });
     } else if (kind == u"click") {
         tell([this, report] {
-            const QUrl location = GameFiles::fromView(QUrl(report[1].toString()));
-            listener_.wiredClicked(location.toString(), report[2].toString());
+            listener_.wiredClicked(GameFiles::fromView(report[1].toString()), report[2].toString());
         });
     }
 }
