@@ -5,6 +5,7 @@
 #include "desktop/BackEnds.h"
 #include "desktop/Deployment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QInputDevice>
@@ -91,7 +92,10 @@ Folders foldersOfMachine(const Launch& launch, const QByteArray& descriptor) {
             .storage = data + u"/storage"_s,
             .stores = data + u"/stores"_s,
             .desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-            .modules = libraryFolder() + u"/modules"_s};
+            .modules = libraryFolder() + u"/modules"_s,
+            .home = QDir::homePath(),
+            .player = {QCoreApplication::applicationDirPath(),
+                       QDir::cleanPath(libraryFolder() + u"/.."_s)}};
 }
 
 } // namespace kv

@@ -2,6 +2,7 @@
 
 #include "assets/Gateway.h"
 #include "core/Files.h"
+#include "engine/PlayDataPlaces.h"
 #include "engine/Store.h"
 #include "runtime/loop/Host.h"
 
@@ -12,6 +13,8 @@ namespace kv {
 namespace {
 
 constexpr Key kFolderVariable = u"const.kv.bookmark.path";
+// True while the folder and the marks of bookmark files are those of imported play data.
+constexpr Key kImportedVariable = u"const.kv.imported.bookmark.path";
 
 QString variable(const QString& place, QStringView detail = {}) {
     return u"const.kv.bookmark.%1%2"_s.arg(place, detail);
@@ -23,6 +26,10 @@ void deleteFile(const QString& path) {
 }
 
 } // namespace
+
+void holdImportedBookmarks(Table& sys) {
+    sys.set(kImportedVariable, true);
+}
 
 bool Bookshelf::has(const QString& place) const {
     return sys_.get(variable(place)) == Value(true);
@@ -42,7 +49,7 @@ void Bookshelf::write(const QString& place, const Bookmark& bookmark, QString fo
     if (variable(place) == kFolderVariable.view())
         throw Raised(u"place【%1】は使用できません"_s.arg(place));
     if (folder.isEmpty() || !facts_.isAIR) {
-        const QString replaced = fileOf(place);
+        const QString replaced = removableFileOf(place);
         store_.commit([&] {
             store_.mark.set(place, bookmark.record());
             list(place, false, stamps);
@@ -61,13 +68,14 @@ void Bookshelf::write(const QString& place, const Bookmark& bookmark, QString fo
             return;
         store_.commit([&] {
             sys_.set(kFolderVariable, chosen == file ? folder : chosen.chopped(name.size()));
+            sys_.remove(kImportedVariable);
             list(place, true, stamps);
         });
     });
 }
 
 void Bookshelf::erase(const QString& place) {
-    const QString file = fileOf(place);
+    const QString file = removableFileOf(place);
     store_.commit([&] {
         store_.mark.remove(place);
         store_.dropDamaged(Store::Member::mark, place);
@@ -83,8 +91,24 @@ QString Bookshelf::fileIn(const QString& folder, const QString& place) const {
 }
 
 QString Bookshelf::fileOf(const QString& place) const {
-    const bool isFile = sys_.get(variable(place, u".isfile")).toBoolean();
-    return isFile ? fileIn(sys_.text(kFolderVariable), place) : QString();
+    if (!sys_.get(variable(place, u".isfile")).toBoolean())
+        return {};
+    const QString file = fileIn(sys_.text(kFolderVariable), place);
+    if (!sys_.get(kImportedVariable).toBoolean())
+        return file;
+    try {
+        return playDataPlace(file, host_.folders());
+    } catch (const Raised& refusal) {
+        throw Raised(u"しおりのファイル【%1】は使用できません。%2"_s.arg(file, refusal.message()));
+    }
+}
+
+QString Bookshelf::removableFileOf(const QString& place) const {
+    try {
+        return fileOf(place);
+    } catch (const Raised&) {
+        return {}; // not the player's to lose, so nothing goes
+    }
 }
 
 void Bookshelf::list(const QString& place, bool isFile, bool stamps) {

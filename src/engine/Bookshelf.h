@@ -13,6 +13,11 @@ class Host;
 class Store;
 struct RunFacts;
 
+// For the sys scope that comes with imported play data. Until the game next writes a bookmark file
+// of its own, the bookmark files that scope names are read and deleted only where play data may
+// write: they are someone else's words for places on this disk.
+void holdImportedBookmarks(Table& sys);
+
 class Bookshelf {
 public:
     Bookshelf(Table& sys, Store& store, Gateway& gateway, const RunFacts& facts, const Host& host)
@@ -33,6 +38,8 @@ private:
     QString fileIn(const QString& folder, const QString& place) const;
     // Empty when the place is not kept in a file.
     QString fileOf(const QString& place) const;
+    // The same, but empty also for a file that may not be touched.
+    QString removableFileOf(const QString& place) const;
     void list(const QString& place, bool isFile, bool stamps);
 
     Table& sys_;

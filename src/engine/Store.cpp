@@ -162,6 +162,8 @@ void Store::writeFileWithCommit(Host& host, const QString& path, const QByteArra
     if (file.isDir())
         throw Error(u"%1 はフォルダです"_s.arg(path), Error::Kind::Io);
     const QString beside = u"%1/.%2.new"_s.arg(file.path(), file.fileName());
+    // Made anew: a link left in its place would have the bytes written wherever it leads.
+    QFile::remove(beside);
     host.writeFile(beside, bytes, false);
     staged_.set(path, beside);
 }

@@ -116,8 +116,14 @@ TestHost::TestHost(const TestHost* machine)
         QDir(disk_->path()).mkpath(name);
         return disk_->filePath(name);
     };
-    places = {folder(u"app"_s), folder(u"storage"_s), folder(u"stores"_s), folder(u"desktop"_s),
-              QString::fromUtf8(KESTOVAR_BINARY_DIR "/lib/kestovar/modules")};
+    places = {folder(u"app"_s),
+              folder(u"storage"_s),
+              folder(u"stores"_s),
+              folder(u"desktop"_s),
+              QString::fromUtf8(KESTOVAR_BINARY_DIR "/lib/kestovar/modules"),
+              folder(u"home"_s),
+              QStringList{QString::fromUtf8(KESTOVAR_BINARY_DIR "/bin"),
+                          QString::fromUtf8(KESTOVAR_BINARY_DIR "/lib")}};
     system.assetKey = u"a key for tests"_s;
 }
 

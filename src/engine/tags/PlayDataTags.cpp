@@ -3,9 +3,11 @@
 #include "assets/Gateway.h"
 #include "assets/Locations.h"
 #include "core/Files.h"
+#include "engine/Bookshelf.h"
 #include "engine/Dates.h"
 #include "engine/Diagnostics.h"
 #include "engine/PlayData.h"
+#include "engine/PlayDataPlaces.h"
 #include "engine/ReadMarks.h"
 #include "engine/Store.h"
 
@@ -16,7 +18,19 @@ namespace kv {
 namespace {
 
 constexpr Key kChoseFile = u"const.kv.dlgUserOK";
-constexpr QStringView kStorageScheme = u"app-storage:";
+
+// An entry's name as one line of the output, whatever it holds.
+QString printable(const QString& name) {
+    QString text;
+    for (const QChar c : name) {
+        const bool isControl = c.category() == QChar::Other_Control ||
+                               c.category() == QChar::Separator_Line ||
+                               c.category() == QChar::Separator_Paragraph;
+        text += isControl ? u"\\u"_s + QString::number(c.unicode(), 16).rightJustified(4, u'0')
+                          : QString(c);
+    }
+    return u"【%1】"_s.arg(text);
+}
 
 } // namespace
 
@@ -91,20 +105,24 @@ void PlayDataTags::apply(const PlayData& data) {
         for (const auto& [name, bytes] : data.files)
             if (const auto place = placeOf(name))
                 uses_.store.writeFileWithCommit(uses_.loop.host(), *place, bytes);
-        if (data.store)
+        if (data.store) {
+            holdImportedBookmarks(*data.store->get(u"sys").asTable());
             uses_.store.setData(*data.store);
+        }
     });
     if (data.store)
         uses_.marks.reload();
 }
 
-// Nothing for an entry that would lie outside the storage or the desktop.
+// Asked only when the entry is about to be written, so that it sees what the entries before it
+// have made. Nothing, and a word to the player, for an entry that may not be written.
 std::optional<QString> PlayDataTags::placeOf(const QString& entryName) const {
-    const Folders& folders = uses_.loop.host().folders();
     try {
-        return pathInside(entryName.startsWith(kStorageScheme) ? folders.storage : folders.desktop,
-                          uses_.gateway.nativePath(entryName));
-    } catch (const Raised&) {
+        return playDataPlace(uses_.gateway.nativePath(entryName), uses_.loop.host().folders());
+    } catch (const Raised& refusal) {
+        uses_.diagnostics.myTrace(
+            u"[import] %1 は書き込みません。%2"_s.arg(printable(entryName), refusal.message()),
+            TraceLevel::Warning);
         return std::nullopt;
     }
 }

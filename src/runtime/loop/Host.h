@@ -10,6 +10,7 @@
 #include "runtime/loop/Window.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -60,6 +61,8 @@ struct Folders {
     QString stores;
     QString desktop;
     QString modules; // the only place that native code is loaded from
+    QString home;
+    QStringList player; // what the player itself is made of: its program's folder, its libraries'
 };
 
 struct FetchResult {
