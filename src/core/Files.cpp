@@ -34,15 +34,6 @@ void syncFolder(const QString& path) {
     ::close(folder);
 }
 
-void makeFolder(const QString& path) {
-    if (QFileInfo::exists(path))
-        return;
-    const QString parent = QFileInfo(path).absolutePath();
-    makeFolder(parent);
-    if (QDir().mkdir(path))
-        syncFolder(parent);
-}
-
 } // namespace
 
 QByteArray readFile(const QString& path) {
@@ -81,6 +72,18 @@ void appendFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::Append | QIODevice::Unbuffered) || file.write(bytes) != bytes.size())
         fail(file, errno);
+}
+
+void makeFolder(const QString& path) {
+    if (QFileInfo(path).isDir())
+        return;
+    const QString parent = QFileInfo(path).absolutePath();
+    makeFolder(parent);
+    if (!QDir().mkdir(path)) {
+        const int cause = errno;
+        fail(path, cause, u"フォルダーを作成できません"_s);
+    }
+    syncFolder(parent);
 }
 
 Error diskFull(const QString& path) {

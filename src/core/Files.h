@@ -14,6 +14,8 @@ QByteArray readFile(const QString& path);
 // file is still whole. Missing folders are created.
 void replaceFile(const QString& path, const QByteArray& bytes);
 void appendFile(const QString& path, const QByteArray& bytes);
+// Makes the folder and those missing above it, each on the disk when this returns.
+void makeFolder(const QString& path);
 // What a write to `path` fails with when the disk has no room left.
 Error diskFull(const QString& path);
 
