@@ -81,6 +81,8 @@ void makeFolder(const QString& path) {
     makeFolder(parent);
     if (!QDir().mkdir(path)) {
         const int cause = errno;
+        if (QFileInfo(path).isDir()) // made meanwhile by someone else
+            return;
         fail(path, cause, u"フォルダーを作成できません"_s);
     }
     syncFolder(parent);
