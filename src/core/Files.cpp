@@ -92,6 +92,17 @@ Error diskFull(const QString& path) {
     return Error(u"%1: ディスクがいっぱいです"_s.arg(path), Error::Kind::Io);
 }
 
+void syncDisk(const QString& path) {
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (file < 0 || ::syncfs(file) != 0) {
+        const int cause = errno;
+        if (file >= 0)
+            ::close(file);
+        fail(path, cause, qt_error_string(cause));
+    }
+    ::close(file);
+}
+
 void moveFile(const QString& from, const QString& to) {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         throw Error(u"%1: %2"_s.arg(to, qt_error_string()), Error::Kind::Io);

@@ -85,6 +85,8 @@ void StagedInstall::install() {
         if (isFolder(under(root_, path)))
             throw Error(u"%1: フォルダーがあるので、ファイルを置けません"_s.arg(under(root_, path)),
                         Error::Kind::Io);
+    // Files are written without waiting for the disk, but the mark must not reach it before them.
+    syncDisk(staging_);
     step();
     replaceFile(staging_ + u'/' + kCommitted, name_.toUtf8());
     try {
