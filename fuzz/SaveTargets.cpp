@@ -10,6 +10,12 @@
 #include "engine/PlayData.h"
 #include "support/Packing.h"
 
+#include <QDirIterator>
+
+#include <zlib.h>
+
+#include <stdexcept>
+
 namespace kv {
 namespace {
 
@@ -128,11 +134,78 @@ const FuzzTarget download(
     [](const QByteArray& input) {
         constexpr std::uint64_t kLimit = 64 << 20;
         constexpr qsizetype kBlock = 64 << 10;
-        listZip(input, kLimit);
-        const auto zip = std::make_shared<const ZipReader>(input);
-        for (qsizetype i = 0; i < zip->names().size(); ++i)
-            for (ZipEntryStream stream(zip, i); !stream.next(kBlock).isEmpty();) {
+        const ZipListing listing = listZip(input, kLimit);
+        const auto archive = std::make_shared<const QByteArray>(input);
+        for (const ZipListing::Entry& entry : listing.entries)
+            for (ZipEntryStream stream(archive, entry); !stream.next(kBlock).isEmpty();) {
             }
+    });
+
+// What [unzip] leaves of a downloaded archive, against the directory that was judged: exactly the
+// files that it lists, each of its listed size and checksum, and the archive; or, refused, nothing.
+const FuzzTarget unzip(
+    "unzip",
+    [] {
+        const ZipRecord large = zipRecord("dlc/large", QByteArray(1 << 16, 'l'));
+        const ZipRecord small = zipRecord("dlc/small", "small", 0);
+        const QByteArray body = localEntry(large) + localEntry(small);
+        const QByteArray listsLarge = zipListing({{large, 0}});
+        QByteArray twoEnds =
+            body + listsLarge +
+            zipEnd(1, std::uint32_t(listsLarge.size()), std::uint32_t(body.size()));
+        const QByteArray listsSmall =
+            zipListing({{small, std::uint32_t(localEntry(large).size())}});
+        twoEnds +=
+            listsSmall + zipEnd(1, std::uint32_t(listsSmall.size()), std::uint32_t(twoEnds.size()));
+        return QByteArrayList{
+            zipOf({{u"dlc/"_s, {}}, {u"dlc/a"_s, "entry"}, {u"dlc/b/c"_s, {}}, {u"x"_s, "x"}}),
+            twoEnds};
+    },
+    [](const QByteArray& input) {
+        constexpr std::uint64_t kLimit = std::uint64_t(4) << 30;
+        const QString url = u"http://127.0.0.1/dlc.zip"_s;
+        Game& game = sharedStand();
+        const QString storage = game.host.folders().storage;
+        const QString root = storage + u"/unzip"_s;
+        QDir(root).removeRecursively();
+        game.host.web[url] = input;
+        game.components().hTag.call(u"unzip", {{u"url", url}, {u"join", false}});
+        const auto state = [&] { return game.value(u"const.kv.unzip.dlc.state"_s).toString(); };
+        game.host.advanceUntil([&] { return state() == u"complete" || state() == u"err"; });
+        const auto finding = [&](const QString& what) {
+            throw std::logic_error(u"[unzip] ended %1, but %2"_s.arg(state(), what).toStdString());
+        };
+
+        std::map<QString, ZipListing::Entry> listed; // by path within the folder; the last wins
+        if (state() == u"complete") {
+            for (const ZipListing::Entry& entry : listZip(input, kLimit).entries) {
+                const auto target = pathInside(root, u"./"_s + entry.name);
+                const QString path = target ? QDir(root).relativeFilePath(*target) : QString();
+                if (target && *target != root && !entry.name.endsWith(u'/') && path != u"dlc.zip" &&
+                    !path.startsWith(u"dlc.zip/"))
+                    listed.insert_or_assign(path, entry);
+            }
+            if (readFile(root + u"/dlc.zip"_s) != input)
+                finding(u"its archive is not the one downloaded"_s);
+        }
+        for (QDirIterator it(storage, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString file = it.next();
+            const QString path = QDir(root).relativeFilePath(file);
+            if (path == u"dlc.zip" && state() == u"complete")
+                continue;
+            const auto found = listed.find(path);
+            if (found == listed.end())
+                finding(u"left %1, which was not listed"_s.arg(file));
+            const QByteArray bytes = readFile(file);
+            const auto crc = std::uint32_t(
+                crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+            if (std::uint64_t(bytes.size()) != found->second.size || crc != found->second.crc)
+                finding(u"%1 is not what was listed"_s.arg(path));
+            listed.erase(found);
+        }
+        if (!listed.empty())
+            finding(u"%1 is missing"_s.arg(listed.begin()->first));
     });
 
 } // namespace

@@ -34,15 +34,6 @@ void syncFolder(const QString& path) {
     ::close(folder);
 }
 
-void makeFolder(const QString& path) {
-    if (QFileInfo::exists(path))
-        return;
-    const QString parent = QFileInfo(path).absolutePath();
-    makeFolder(parent);
-    if (QDir().mkdir(path))
-        syncFolder(parent);
-}
-
 } // namespace
 
 QByteArray readFile(const QString& path) {
@@ -83,8 +74,33 @@ void appendFile(const QString& path, const QByteArray& bytes) {
         fail(file, errno);
 }
 
+void makeFolder(const QString& path) {
+    if (QFileInfo(path).isDir())
+        return;
+    const QString parent = QFileInfo(path).absolutePath();
+    makeFolder(parent);
+    if (!QDir().mkdir(path)) {
+        const int cause = errno;
+        if (QFileInfo(path).isDir()) // made meanwhile by someone else
+            return;
+        fail(path, cause, u"フォルダーを作成できません"_s);
+    }
+    syncFolder(parent);
+}
+
 Error diskFull(const QString& path) {
     return Error(u"%1: ディスクがいっぱいです"_s.arg(path), Error::Kind::Io);
+}
+
+void syncDisk(const QString& path) {
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (file < 0 || ::syncfs(file) != 0) {
+        const int cause = errno;
+        if (file >= 0)
+            ::close(file);
+        fail(path, cause, qt_error_string(cause));
+    }
+    ::close(file);
 }
 
 void moveFile(const QString& from, const QString& to) {

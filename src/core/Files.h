@@ -14,8 +14,13 @@ QByteArray readFile(const QString& path);
 // file is still whole. Missing folders are created.
 void replaceFile(const QString& path, const QByteArray& bytes);
 void appendFile(const QString& path, const QByteArray& bytes);
+// Makes the folder and those missing above it, each on the disk when this returns.
+void makeFolder(const QString& path);
 // What a write to `path` fails with when the disk has no room left.
 Error diskFull(const QString& path);
+
+// Has everything written so far to the disk that holds the existing `path` reach it.
+void syncDisk(const QString& path);
 
 // Puts `from` in the place of `to`, in one step that is on the disk when this returns.
 void moveFile(const QString& from, const QString& to);

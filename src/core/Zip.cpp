@@ -1,6 +1,7 @@
 #include "core/Zip.h"
 
 #include "core/Error.h"
+#include "core/ZipDirectory.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -8,7 +9,6 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <limits>
 
 namespace kv {
 
@@ -54,10 +54,6 @@ zip_source_t* sourceOver(const QString& path) {
     return zip_source_file_create(QFile::encodeName(path).constData(), 0, -1, nullptr);
 }
 
-QString unreadable(const QString& name) {
-    return u"ZIP書庫の項目【%1】を読めません"_s.arg(name);
-}
-
 QByteArray contentsOf(zip_source_t* source) {
     zip_stat_t stat;
     // The library writes nothing for an archive without entries: that is its end record alone.
@@ -91,7 +87,7 @@ bool ZipReader::has(const QString& name) const {
 }
 
 QByteArray ZipReader::read(const QString& name, qsizetype limit) const {
-    const QString message = unreadable(name);
+    const QString message = unreadableZipEntry(name);
     std::unique_lock lock(mutex_);
     zip_file_t* file = zip_fopen(archive_.get(), name.toUtf8().constData(), 0);
     if (!file)
@@ -114,48 +110,6 @@ QByteArray ZipReader::read(const QString& name, qsizetype limit) const {
         lock.lock();
     }
     bytes.squeeze();
-    return bytes;
-}
-
-ZipEntryStream::ZipEntryStream(std::shared_ptr<const ZipReader> zip, qsizetype index)
-    : zip_(std::move(zip)) {
-    const std::scoped_lock lock(zip_->mutex_);
-    zip_t* archive = zip_->archive_.get();
-    name_ = QString::fromUtf8(zip_get_name(archive, index, 0));
-    zip_stat_t stat;
-    if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-        !(file_ = zip_fopen_index(archive, index, 0)))
-        fail(unreadable(name_), zip_get_error(archive));
-    declared_ = stat.size;
-}
-
-ZipEntryStream::~ZipEntryStream() {
-    const std::scoped_lock lock(zip_->mutex_);
-    zip_fclose(file_);
-}
-
-QByteArray ZipEntryStream::next(qsizetype most) {
-    const std::scoped_lock lock(zip_->mutex_);
-    QByteArray bytes(most, Qt::Uninitialized);
-    qsizetype filled = 0;
-    while (filled < most) {
-        // Asking for one byte beyond the declared size is enough to catch a lie, and costs
-        // no more than that byte.
-        const std::uint64_t left = declared_ - yielded_ - std::uint64_t(filled);
-        const std::uint64_t allowed =
-            left == std::numeric_limits<std::uint64_t>::max() ? left : left + 1;
-        const zip_int64_t count = zip_fread(file_, bytes.data() + filled,
-                                            std::min<std::uint64_t>(most - filled, allowed));
-        if (count < 0)
-            fail(unreadable(name_), zip_file_get_error(file_));
-        if (count == 0)
-            break;
-        filled += qsizetype(count);
-        if (yielded_ + std::uint64_t(filled) > declared_)
-            throw Error(unreadable(name_) + u"（目録にある大きさを超えます）"_s, Error::Kind::Io);
-    }
-    yielded_ += std::uint64_t(filled);
-    bytes.truncate(filled);
     return bytes;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// ZIP archives: packs, play data and downloads. Every failure is an Error of the I/O kind.
+// ZIP archives: packs and play data. Every failure is an Error of the I/O kind. A download is
+// unpacked from its own judged listing instead (ZipDirectory.h).
 
 #include "core/Compression.h"
 #include "core/Text.h"
@@ -13,7 +14,6 @@
 #include <vector>
 
 struct zip;
-struct zip_file;
 
 namespace kv {
 
@@ -31,33 +31,9 @@ public:
     QByteArray read(const QString& name, qsizetype limit = kDefaultUncompressLimit) const;
 
 private:
-    friend class ZipEntryStream;
-
     QByteArray bytes_;
     std::unique_ptr<zip, void (*)(zip*)> archive_;
     mutable std::mutex mutex_;
-};
-
-// One entry a block at a time, so that unpacking it takes no more memory than a block, however
-// large it is. A stream is used by one thread at a time.
-class ZipEntryStream {
-public:
-    // `index` counts in the order of names(). Fails when the entry cannot be opened.
-    ZipEntryStream(std::shared_ptr<const ZipReader> zip, qsizetype index);
-    ZipEntryStream(const ZipEntryStream&) = delete;
-    ZipEntryStream& operator=(const ZipEntryStream&) = delete;
-    ~ZipEntryStream();
-
-    // The next `most` bytes or fewer; empty once the entry is over. Fails as soon as the entry
-    // yields more than it declares, and at its end when its checksum is wrong.
-    QByteArray next(qsizetype most);
-
-private:
-    std::shared_ptr<const ZipReader> zip_;
-    QString name_;
-    zip_file* file_ = nullptr;
-    std::uint64_t declared_ = 0;
-    std::uint64_t yielded_ = 0;
 };
 
 // Makes an archive in memory, as a Unix system would: names in UTF-8, entries deflated unless

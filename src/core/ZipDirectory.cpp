@@ -20,7 +20,10 @@ constexpr qsizetype kEndSize = 22;
 constexpr qsizetype kLocator64Size = 20;
 constexpr qsizetype kLongestComment = 0xffff;
 constexpr std::uint16_t kZip64Extra = 0x0001;
+constexpr std::uint16_t kEnciphered = 1 << 0;
 constexpr std::uint16_t kSizesFollowData = 1 << 3; // the local header leaves them out
+constexpr std::uint16_t kStored = 0;
+constexpr std::uint16_t kDeflated = 8;
 constexpr std::uint32_t kIn64 = 0xffffffff;
 constexpr std::uint16_t kIn64Short = 0xffff;
 constexpr double kBytesInMB = 1'000'000;
@@ -220,9 +223,15 @@ ZipListing listZip(QByteArrayView archive, std::uint64_t limit) {
         const std::uint64_t data = checkLocal(archive, record);
         // Compressed data runs up to the directory at most, which also bounds the sum below.
         if (record.sizes.compressed > directory.offset ||
-            data > directory.offset - record.sizes.compressed)
+            data > directory.offset - record.sizes.compressed ||
+            (record.method == kStored && record.sizes.compressed != record.sizes.uncompressed))
             failDamaged();
-        listing.entries.push_back({QString::fromUtf8(record.name), record.sizes.uncompressed});
+        const QString name = QString::fromUtf8(record.name);
+        if ((record.flags & kEnciphered) ||
+            (record.method != kStored && record.method != kDeflated))
+            throw Error(u"ZIP書庫の項目【%1】は展開できない形式です"_s.arg(name), Error::Kind::Io);
+        listing.entries.push_back({name, record.sizes.uncompressed, record.sizes.compressed, data,
+                                   record.sizes.crc, record.method});
         if (record.sizes.uncompressed > limit - listing.total)
             throw Error(tooLargeToUnpack(std::max(record.sizes.uncompressed + listing.total,
                                                   record.sizes.uncompressed),
@@ -237,6 +246,10 @@ ZipListing listZip(QByteArrayView archive, std::uint64_t limit) {
 
 QString damagedZipDirectory() {
     return u"ZIP書庫の目録が壊れています"_s;
+}
+
+QString unreadableZipEntry(const QString& name) {
+    return u"ZIP書庫の項目【%1】を読めません"_s.arg(name);
 }
 
 QString tooLargeToUnpack(std::uint64_t total, std::uint64_t room, const QString& what) {

@@ -127,11 +127,11 @@ void DesktopHost::writeFile(const QString& path, const QByteArray& bytes, bool a
     append ? appendFile(path, bytes) : replaceFile(path, bytes);
 }
 
-std::optional<qint64> DesktopHost::freeSpace(const QString& path) const {
+std::optional<DiskSpace> DesktopHost::freeSpace(const QString& path) const {
     const QStorageInfo disk(path);
     if (!disk.isValid() || disk.bytesAvailable() < 0)
         return std::nullopt;
-    return disk.bytesAvailable();
+    return DiskSpace{disk.bytesAvailable(), std::max(disk.blockSize(), 1)};
 }
 
 Host::MediaOpener DesktopHost::mediaOpener() {

@@ -38,7 +38,7 @@ public:
     void chooseFile(const FileDialog& dialog,
                     std::function<void(std::optional<QString>)> onDone) override;
     void writeFile(const QString& path, const QByteArray& bytes, bool append) override;
-    std::optional<qint64> freeSpace(const QString& path) const override;
+    std::optional<DiskSpace> freeSpace(const QString& path) const override;
     void playAudio(AudioCallback callback) override { audio_.play(std::move(callback)); }
     MediaOpener mediaOpener() override;
     std::unique_ptr<HtmlView> makeHtmlView(HtmlViewListener& listener) override;

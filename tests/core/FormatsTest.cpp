@@ -171,18 +171,19 @@ TEST(Zip, ListsItsDirectoryAndStreamsAnEntryInBlocks) {
     EXPECT_THROW(listZip(archive, text.size() - 1), Error);
     EXPECT_THROW(listZip(archive.chopped(1), text.size()), Error);
 
-    const auto zip = std::make_shared<const ZipReader>(archive);
-    ZipEntryStream stream(zip, 0);
+    const auto bytes = std::make_shared<const QByteArray>(archive);
+    ZipEntryStream stream(bytes, listing.entries[0]);
     QByteArray read;
     for (QByteArray block; !(block = stream.next(4096)).isEmpty(); read += block)
         EXPECT_LE(block.size(), 4096);
     EXPECT_EQ(read, text);
-    EXPECT_EQ(ZipEntryStream(zip, 2).next(4096), "");
+    EXPECT_EQ(ZipEntryStream(bytes, listing.entries[2]).next(4096), "");
 
     ZipRecord lying = zipRecord("a", QByteArray(3 << 20, 'a'));
     lying.size = 1000;
-    ZipEntryStream tooLong(
-        std::make_shared<const ZipReader>(withDirectory(localEntry(lying), {{lying, 0}})), 0);
+    const QByteArray lyingArchive = withDirectory(localEntry(lying), {{lying, 0}});
+    ZipEntryStream tooLong(std::make_shared<const QByteArray>(lyingArchive),
+                           listZip(lyingArchive, 1000).entries[0]);
     EXPECT_THROW(tooLong.next(1 << 20), Error);
 }
 

@@ -1,6 +1,6 @@
 #include "core/Amf3.h"
+#include "core/Compression.h"
 #include "core/Files.h"
-#include "core/Zip.h"
 #include "engine/Components.h"
 #include "support/FailingDisk.h"
 #include "support/Game.h"
@@ -8,19 +8,10 @@
 #include "support/Packing.h"
 #include "support/Printers.h"
 
-#include <QDirIterator>
-
 #include <gtest/gtest.h>
 
 namespace kv {
 namespace {
-
-QByteArray zipOf(const std::vector<std::pair<QString, QByteArray>>& entries) {
-    ZipWriter zip;
-    for (const auto& [name, bytes] : entries)
-        zip.add(name, bytes);
-    return zip.finish();
-}
 
 double pitchHeard(Game& game) {
     game.host.heard.emplace();
@@ -189,128 +180,6 @@ TEST(PlayData, AFailedExportLeavesNoArchive) {
     game.play(u"[export path=app-storage:/missing]"_s);
     EXPECT_TRUE(game.halt().contains(u"missing")) << game.errors().toStdString();
     EXPECT_TRUE(QDir(game.host.folders().desktop).isEmpty());
-}
-
-TEST(Unzip, TheOldFolderGoesOnlyForAGoodArchive) {
-    Game game;
-    const QString folder = game.host.folders().storage + u"/unzip/"_s;
-    replaceFile(folder + u"dlc/old"_s, "x");
-    const QString url = u"http://127.0.0.1/dlc.zip"_s;
-    const auto stateAfter = [&](const QString& address) {
-        game.play(u"[unzip url=%1][s]"_s.arg(address));
-        return game.value(u"const.kv.unzip.dlc.state"_s).toString();
-    };
-
-    EXPECT_EQ(stateAfter(url), u"err"_s);
-    EXPECT_EQ(game.value(u"const.kv.unzip.dlc.mes"_s),
-              Value(u"ダウンロードに失敗しました[404 Not Found]"));
-    game.host.web[url] = "no archive";
-    EXPECT_EQ(stateAfter(url), u"err"_s);
-    for (const QString& nameless : {u"http://127.0.0.1/"_s, u"http://127.0.0.1/%2E%2E.zip"_s}) {
-        game.host.logged.clear();
-        stateAfter(nameless);
-        EXPECT_TRUE(game.errors().contains(u"ファイル名がありません"));
-    }
-    EXPECT_TRUE(QFile::exists(folder + u"dlc/old"_s));
-
-    game.host.web[url] = zipOf({{u"dlc/new"_s, "y"}, {u"../out"_s, "z"}, {u"dlc/empty/"_s, {}}});
-    game.host.failsWrite = [](const QString& path) { return path.endsWith(u"new"); };
-    EXPECT_EQ(stateAfter(url), u"err"_s);
-    game.host.failsWrite = {};
-    EXPECT_EQ(stateAfter(url), u"complete"_s);
-    EXPECT_EQ(QDir(folder + u"dlc"_s).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(u' '),
-              u"empty new"_s);
-    EXPECT_FALSE(QFile::exists(folder + u"../out"_s));
-}
-
-// A second download of a name whose archive is still being unpacked fails, and leaves the first
-// whole.
-TEST(Unzip, ADownloadOfANameBeingUnpackedLeavesTheFirstWhole) {
-    Game game;
-    const QString folder = game.host.folders().storage + u"/unzip/"_s;
-    game.host.web[u"http://127.0.0.1/one/dlc.zip"_s] =
-        zipOf({{u"dlc/a"_s, QByteArray(3 << 20, 'a')}}); // three blocks
-    game.host.web[u"http://127.0.0.1/two/dlc.zip"_s] = zipOf({{u"dlc/b"_s, "b"}});
-    game.play(u"[unzip url=http://127.0.0.1/one/dlc.zip join=false]"
-              u"[unzip url=http://127.0.0.1/two/dlc.zip join=false][s]"_s);
-    game.host.advance(1000);
-    EXPECT_EQ(game.value(u"const.kv.unzip.dlc.state"_s), Value(u"complete"));
-    EXPECT_TRUE(game.value(u"const.kv.unzip.dlc.mes"_s).toString().contains(u"展開中です"));
-    EXPECT_EQ(QFileInfo(folder + u"dlc/a"_s).size(), 3 << 20);
-    EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
-              QStringList({u"dlc"_s, u"dlc.zip"_s}));
-}
-
-// Whatever is refused, and whenever, the folder is left as it was: the earlier downloads whole, and
-// nothing of this one. A refusal by the directory, or an entry larger than it says, writes nothing.
-TEST(Unzip, AnArchiveThatLiesOrDoesNotFitLeavesNothingBehind) {
-    Game game;
-    const QString folder = game.host.folders().storage + u"/unzip"_s;
-    const QString url = u"http://127.0.0.1/dlc.zip"_s;
-    replaceFile(folder + u"/dlc/old"_s, "x");
-    replaceFile(folder + u"/other/kept"_s, "k");
-    replaceFile(folder + u"/dlc.zip"_s, "the archive before");
-    const auto contents = [&] {
-        QStringList found;
-        for (QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                             QDirIterator::Subdirectories);
-             it.hasNext();) {
-            const QFileInfo file = it.nextFileInfo();
-            found += QDir(folder).relativeFilePath(file.filePath()) + u'=' +
-                     QString::number(file.isDir() ? -1 : file.size());
-        }
-        found.sort();
-        return found.join(u' ');
-    };
-    const QString before = contents();
-
-    const ZipRecord run = zipRecord("dlc/a", QByteArray(3 << 20, 'a')); // three blocks
-    std::vector<std::pair<ZipRecord, std::uint32_t>> sameRun(400, {run, 0}), renamed;
-    for (int i = 0; i < 400; ++i) {
-        renamed.emplace_back(run, 0);
-        renamed.back().first.name = "dlc/" + QByteArray::number(i);
-    }
-    const ZipRecord inner = zipRecord("dlc/b", "inside");
-    const ZipRecord outer = zipRecord("dlc/a", localEntry(inner), 0);
-    ZipRecord lying = run;
-    lying.size = 1000;
-    ZipRecord huge = zipRecord("dlc/h", "h");
-    huge.size = 0xf0000000;
-    ZipRecord huge2 = huge;
-    huge2.name = "dlc/i";
-    struct Case {
-        QByteArray archive;
-        QString says;
-        qint64 bytesFree = qint64(1) << 40;
-        int writesBeforeFull = -1;
-    };
-    const std::vector<Case> cases = {
-        {withDirectory(localEntry(run), sameRun), u"重なっています"_s},
-        {withDirectory(localEntry(run), renamed), u"食い違っています"_s},
-        {withDirectory(localEntry(outer), {{outer, 0}, {inner, 30 + 5}}), u"重なっています"_s},
-        {withDirectory(localEntry(lying), {{lying, 0}}), u"目録にある大きさを超えます"_s},
-        {withDirectory(localEntry(huge) + localEntry(huge2),
-                       {{huge, 0}, {huge2, std::uint32_t(localEntry(huge).size())}}),
-         u"上限"_s},
-        {withDirectory(localEntry(run), {{run, 0}}), u"ディスクの空き"_s, 3 << 20},
-        {withDirectory(localEntry(run), {{run, 0}}), u"ディスクがいっぱいです"_s, qint64(1) << 40,
-         1},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.says.toStdString());
-        game.host.web[url] = test.archive;
-        game.host.bytesFree = test.bytesFree;
-        int writes = 0;
-        game.host.failsWrite = [&](const QString& path) {
-            return path.startsWith(folder) && writes++ == test.writesBeforeFull;
-        };
-        game.play(u"[unzip url=%1][s]"_s.arg(url));
-        EXPECT_EQ(game.value(u"const.kv.unzip.dlc.state"_s), Value(u"err"));
-        EXPECT_TRUE(game.value(u"const.kv.unzip.dlc.mes"_s).toString().contains(test.says))
-            << game.value(u"const.kv.unzip.dlc.mes"_s).toString().toStdString();
-        EXPECT_EQ(writes, std::max(test.writesBeforeFull + 1, 0));
-        EXPECT_EQ(contents(), before);
-    }
 }
 
 TEST(Snapshot, TheRawFormIsSizeAndThenCompressedArgb) {

@@ -36,6 +36,13 @@ void putShared(QByteArray& bytes, const ZipRecord& record) {
 
 } // namespace
 
+QByteArray zipOf(const std::vector<std::pair<QString, QByteArray>>& entries) {
+    ZipWriter zip;
+    for (const auto& [name, bytes] : entries)
+        zip.add(name, bytes);
+    return zip.finish();
+}
+
 ZipRecord zipRecord(const QByteArray& name, const QByteArray& bytes, std::uint16_t method) {
     const auto crc = std::uint32_t(
         crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
@@ -50,8 +57,7 @@ QByteArray localEntry(const ZipRecord& record) {
     return bytes + record.name + record.data;
 }
 
-QByteArray withDirectory(const QByteArray& body,
-                         const std::vector<std::pair<ZipRecord, std::uint32_t>>& listed) {
+QByteArray zipListing(const std::vector<std::pair<ZipRecord, std::uint32_t>>& listed) {
     QByteArray directory;
     for (const auto& [record, offset] : listed) {
         put<std::uint32_t>(directory, 0x02014b50);
@@ -64,15 +70,51 @@ QByteArray withDirectory(const QByteArray& body,
         put<std::uint32_t>(directory, offset);
         directory += record.name;
     }
+    return directory;
+}
+
+QByteArray zipEnd(std::uint16_t count, std::uint32_t size, std::uint32_t offset) {
     QByteArray end;
     put<std::uint32_t>(end, 0x06054b50);
     put<std::uint32_t>(end, 0); // disks
-    put<std::uint16_t>(end, std::uint16_t(listed.size()));
-    put<std::uint16_t>(end, std::uint16_t(listed.size()));
-    put<std::uint32_t>(end, std::uint32_t(directory.size()));
-    put<std::uint32_t>(end, std::uint32_t(body.size()));
+    put<std::uint16_t>(end, count);
+    put<std::uint16_t>(end, count);
+    put<std::uint32_t>(end, size);
+    put<std::uint32_t>(end, offset);
     put<std::uint16_t>(end, 0); // comment
-    return body + directory + end;
+    return end;
+}
+
+QByteArray zip64End(std::uint64_t count, std::uint64_t size, std::uint64_t offset) {
+    QByteArray end;
+    put<std::uint32_t>(end, 0x06064b50);
+    put<std::uint64_t>(end, 44); // what follows this field
+    put<std::uint16_t>(end, 0x032d);
+    put<std::uint16_t>(end, 45);
+    put<std::uint32_t>(end, 0); // disks
+    put<std::uint32_t>(end, 0);
+    put<std::uint64_t>(end, count);
+    put<std::uint64_t>(end, count);
+    put<std::uint64_t>(end, size);
+    put<std::uint64_t>(end, offset);
+    return end;
+}
+
+QByteArray zip64Locator(std::uint64_t at) {
+    QByteArray locator;
+    put<std::uint32_t>(locator, 0x07064b50);
+    put<std::uint32_t>(locator, 0); // disk
+    put<std::uint64_t>(locator, at);
+    put<std::uint32_t>(locator, 1); // disks
+    return locator;
+}
+
+QByteArray withDirectory(const QByteArray& body,
+                         const std::vector<std::pair<ZipRecord, std::uint32_t>>& listed) {
+    const QByteArray directory = zipListing(listed);
+    return body + directory +
+           zipEnd(std::uint16_t(listed.size()), std::uint32_t(directory.size()),
+                  std::uint32_t(body.size()));
 }
 
 QByteArray enciphered(const Host& host, const QByteArray& bytes, std::uint32_t length) {

@@ -23,6 +23,9 @@ struct PackedFile {
 QByteArray makePack(const Host& host, const QByteArray& config,
                     const std::vector<PackedFile>& files);
 
+// An archive as this engine writes one, of these entries in this order.
+QByteArray zipOf(const std::vector<std::pair<QString, QByteArray>>& entries);
+
 // A local header of a ZIP archive and the data after it, for archives that say what a careless or
 // hostile tool would.
 struct ZipRecord {
@@ -36,6 +39,13 @@ struct ZipRecord {
 // A true record of `bytes`, deflated, or stored when `method` is 0.
 ZipRecord zipRecord(const QByteArray& name, const QByteArray& bytes, std::uint16_t method = 8);
 QByteArray localEntry(const ZipRecord& record);
+// A directory's listing of each record as found at its offset.
+QByteArray zipListing(const std::vector<std::pair<ZipRecord, std::uint32_t>>& listed);
+// An end record for `count` entries listed in `size` bytes at `offset`.
+QByteArray zipEnd(std::uint16_t count, std::uint32_t size, std::uint32_t offset);
+// The same with 64-bit fields, and the locator that finds such a record at `at`.
+QByteArray zip64End(std::uint64_t count, std::uint64_t size, std::uint64_t offset);
+QByteArray zip64Locator(std::uint64_t at);
 // `body` and then a directory listing each record as found at its offset within the body.
 QByteArray withDirectory(const QByteArray& body,
                          const std::vector<std::pair<ZipRecord, std::uint32_t>>& listed);

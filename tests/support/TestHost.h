@@ -104,7 +104,9 @@ public:
     void chooseFile(const FileDialog& dialog,
                     std::function<void(std::optional<QString>)> onDone) override;
     void writeFile(const QString& path, const QByteArray& bytes, bool append) override;
-    std::optional<qint64> freeSpace(const QString&) const override { return bytesFree; }
+    std::optional<DiskSpace> freeSpace(const QString&) const override {
+        return DiskSpace{bytesFree, blockSize};
+    }
     void playAudio(AudioCallback callback) override { audio_ = std::move(callback); }
     MediaOpener mediaOpener() override;
     std::unique_ptr<HtmlView> makeHtmlView(HtmlViewListener& listener) override;
@@ -119,7 +121,8 @@ public:
     std::map<QString, QByteArray> web;   // by address; any other fetch fails
     std::optional<QString> dialogAnswer; // nothing cancels
     std::function<bool(const QString& path)> failsWrite;
-    qint64 bytesFree = qint64(1) << 40;   // what the disk says it has left, whatever it holds
+    qint64 bytesFree = qint64(1) << 40; // what the disk says it has left, whatever it holds
+    qint64 blockSize = 4096;
     QString mediaBackEnd = u"video.so"_s; // the real one, from the build
     // Its documents live in real time: they get on only while the test runs Qt's event loop. With
     // none, every view is a BlankHtmlView.

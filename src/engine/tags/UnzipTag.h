@@ -4,21 +4,23 @@
 #include "runtime/loop/PseudoThread.h"
 #include "script/TagTable.h"
 
-#include <set>
+#include <map>
 
 namespace kv {
 
 class Gateway;
-class ZipReader;
 struct FetchResult;
 struct RunFacts;
 struct ZipListing;
 
 // [unzip]: downloads an archive and unpacks it into the storage. The archive is judged by its own
 // directory first, so that one whose entries share their data, or which would not fit on the disk,
-// unpacks nothing. Entries are unpacked a block at a time into a folder of their own, and are
-// moved into place only once every one of them has arrived whole: until then what an earlier
-// download left stays as it was, and a failure leaves nothing of the new one behind.
+// unpacks nothing; and what is unpacked is exactly what that directory lists, each entry read from
+// the bytes it names. Entries are unpacked a block at a time into a staging folder outside the
+// storage's downloads, and go into place, with the archive, only once every one of them has arrived
+// whole: until then what an earlier download left stays as it was, and a failure or a kill leaves
+// nothing of the new one behind. The last [unzip] of a name is the one whose state is shown: it
+// takes over from one of that name still under way, which then installs nothing.
 class UnzipTag {
 public:
     struct Uses {
@@ -30,7 +32,9 @@ public:
         const RunFacts& facts;
     };
 
+    // Finishes or clears what a run before this one left half done.
     explicit UnzipTag(Uses uses);
+    ~UnzipTag();
 
 private:
     struct Download;
@@ -38,10 +42,12 @@ private:
 
     bool unzip(Table& hArg);
     void arrived(const DownloadPtr& download, const FetchResult& result);
-    void plan(Download& download, std::shared_ptr<const ZipReader> zip, const ZipListing& listing);
+    void plan(Download& download, const ZipListing& listing);
     void unpackNext(const DownloadPtr& download);
     void finish(Download& download);
-    // Removes the download's own folder, if it has one.
+    // Whether this is still the last [unzip] of its name, whose state is shown.
+    bool isCurrent(const Download& download) const;
+    // Gives back what the download holds: its staging folder and the room granted to it.
     void release(Download& download);
     // Runs `work` on a worker, then `next` with its result. A failure of either ends the download.
     template <typename Work, typename Next>
@@ -49,7 +55,8 @@ private:
     void fail(Download& download, const QString& reason);
 
     Uses uses_;
-    std::set<QString> staging_; // the folders that downloads are unpacking into now
+    std::map<QString, DownloadPtr> current_; // by name, the downloads under way
+    std::uint64_t granted_ = 0;              // room promised to them and not yet written
     Lifetime lifetime_;
 };
 

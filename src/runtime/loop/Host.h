@@ -70,6 +70,11 @@ struct FetchResult {
     std::optional<QString> failure; // an HTTP error status is a failure too
 };
 
+struct DiskSpace {
+    qint64 bytesFree = 0; // what may still be written
+    qint64 blockSize = 0; // what the smallest file takes; a file takes whole blocks
+};
+
 struct FileDialog {
     enum class Mode { Open, Save };
 
@@ -110,9 +115,9 @@ public:
                             std::function<void(std::optional<QString> path)> onDone) = 0;
     // Writes as replaceFile or appendFile does. Here so that a test can fill the disk.
     virtual void writeFile(const QString& path, const QByteArray& bytes, bool append) = 0;
-    // The bytes that may still be written to the disk holding the existing folder `path`; nothing
-    // when the system cannot tell.
-    virtual std::optional<qint64> freeSpace(const QString& path) const = 0;
+    // The room left on the disk holding the existing folder `path`; nothing when the system
+    // cannot tell.
+    virtual std::optional<DiskSpace> freeSpace(const QString& path) const = 0;
 
     // Has the audio device pull its samples from `callback`, the one callback that runs on another
     // thread. Without a device it is pulled at the same pace, unheard. An empty one lets the device
