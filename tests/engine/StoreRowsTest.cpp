@@ -122,6 +122,30 @@ TEST(StoreRows, ADamagedRowOfAnyMemberCostsOnlyItself) {
     }
 }
 
+TEST(StoreRows, SettingsWhoseRowsAreDamagedReadTheirDefaults) {
+    Game first;
+    first.play(u"[let name=sys:kv.tagCh.msecWait text=50][let name=sys:kv.tagCh.doWait text=false]"
+               u"[let name=sys:v text=7][waitclick][s]"_s);
+    first.click();
+    first.stop();
+    StoreRows(storeOf(first)).spoilMember(u"sys"_s);
+
+    Game next(&first);
+    next.play(u"[s]"_s);
+    Game fresh;
+    fresh.play(u"[s]"_s);
+    EXPECT_EQ(next.value(u"const.kv.isFirstBoot"_s), Value(false));
+    for (const QString& name :
+         {u"kv.tagCh.msecWait"_s, u"kv.tagCh.doWait"_s, u"kv.auto.msecLineWait"_s,
+          u"flash.media.SoundMixer.soundTransform.volume"_s, u"const.kv.sound.BGM.volume"_s}) {
+        EXPECT_EQ(next.value(u"sys:"_s + name), fresh.value(u"sys:"_s + name))
+            << name.toStdString();
+        EXPECT_FALSE(next.value(u"sys:"_s + name).isNullish());
+    }
+    // What is no setting reads as never set.
+    EXPECT_EQ(next.value(u"sys:v"_s), Value(nullptr));
+}
+
 TEST(StoreRows, ADamagedRowGoesOnlyWhenTheGameWritesOrDropsItsKey) {
     enum class Then { stays, goes, isReplaced };
     const struct {
