@@ -33,13 +33,13 @@ void addDifferences(const QString& member, const Table& now, const Table& before
         const Value* old = inStep ? &(expected++)->value : before.find(key);
         kept += old != nullptr;
         if (!old || !unchanged(value, *old))
-            rows.push_back({member, key, toAmf3(value)});
+            rows.push_back({member, StoreFile::keyOf(key), toAmf3(value)});
     }
     if (kept == before.size())
         return;
     for (const auto& entry : before)
         if (!now.has(entry.key))
-            rows.push_back({member, entry.key, std::nullopt});
+            rows.push_back({member, StoreFile::keyOf(entry.key), std::nullopt});
 }
 
 QString storePath(const Host& host, const Config& config) {
@@ -51,6 +51,18 @@ QString storePath(const Host& host, const Config& config) {
     throw Raised(
         u"[xmlCfg.save_ns] name【%1】またはlocalpath【%2】が保存フォルダの外を指しています"_s.arg(
             config.storeName, config.storeLocalPath));
+}
+
+bool isLive(const Table& member, const QByteArray& key) {
+    const std::optional<QString> name = StoreFile::nameOf(key);
+    return name && member.has(*name);
+}
+
+// What a row of a member must hold, beyond decoding.
+std::optional<QString> misfit(std::size_t member, const Value& value) {
+    if (member == std::size_t(Store::Member::kidoku) && !value.asTable())
+        return u"既読の記録ではありません"_s;
+    return std::nullopt;
 }
 
 } // namespace
@@ -94,13 +106,21 @@ void Store::read() {
         if (member == kMembers.end())
             return;
         const std::size_t i = member - kMembers.begin();
+        const std::optional<QString> name = StoreFile::nameOf(row.key);
         try {
-            found[i].set(row.key, fromAmf3(*row.value));
+            // A key cut short would read as another, whose row it would hide.
+            if (!name)
+                throw Error(u"名前が途中で切れています"_s);
+            const Value value = fromAmf3(*row.value);
+            if (const auto why = misfit(i, value))
+                throw Error(*why);
+            found[i].set(*name, value);
         } catch (const Error& failure) {
             damaged[i].emplace(row.key, false);
             reports +=
                 u"セーブデータ %1 の %2【%3】を読み込めません（%4）。この項目を除いて続けます"_s
-                    .arg(path_, row.member, row.key, failure.message());
+                    .arg(path_, row.member, name.value_or(QString::fromUtf8(row.key.toHex(' '))),
+                         failure.message());
         }
     });
     written_ = std::move(found);
@@ -113,11 +133,11 @@ void Store::read() {
 }
 
 bool Store::isDamaged(Member member, const QString& key) const {
-    return damaged_[std::size_t(member)].contains(key);
+    return damaged_[std::size_t(member)].contains(StoreFile::keyOf(key));
 }
 
 void Store::dropDamaged(Member member, const QString& key) {
-    if (const auto row = damaged_[std::size_t(member)].find(key);
+    if (const auto row = damaged_[std::size_t(member)].find(StoreFile::keyOf(key));
         row != damaged_[std::size_t(member)].end())
         row->second = true;
 }
@@ -191,7 +211,7 @@ void Store::write(bool durably) {
         const std::size_t earlier = rows.size();
         addDifferences(kMembers[i].toString(), *live[i], written_[i], rows);
         for (const auto& [key, drops] : damaged_[i])
-            if (drops && !live[i]->has(key))
+            if (drops && !isLive(*live[i], key))
                 rows.push_back({kMembers[i].toString(), key, std::nullopt});
         if (rows.size() > earlier)
             changed.push_back(i);
@@ -207,7 +227,7 @@ void Store::write(bool durably) {
         written_[i] = *live[i];
         // A key that the game wrote has replaced its damaged row.
         std::erase_if(damaged_[i],
-                      [&](const auto& row) { return row.second || live[i]->has(row.first); });
+                      [&](const auto& row) { return row.second || isLive(*live[i], row.first); });
     }
     failing_ = false;
 }

@@ -67,7 +67,7 @@ private:
                                                          u"staged"};
     static constexpr std::size_t kPublicMembers = 4;
     // For each key of a member whose row was left out, whether the next write deletes that row.
-    using LeftOut = std::map<QString, bool>;
+    using LeftOut = std::map<QByteArray, bool>; // by the key as stored
 
     std::array<Table*, kMembers.size()> members();
     void read();

@@ -25,12 +25,10 @@ public:
     Statement& operator=(const Statement&) = delete;
     ~Statement() { sqlite3_finalize(statement_); }
 
-    // Keys are stored as blobs of UTF-16, since a script can make a name that is not valid Unicode.
     void run(const Row& row) {
         const QByteArray member = row.member.toUtf8();
         sqlite3_bind_text(statement_, 1, member.constData(), int(member.size()), SQLITE_STATIC);
-        sqlite3_bind_blob64(statement_, 2, row.key.utf16(), row.key.size() * sizeof(QChar),
-                            SQLITE_STATIC);
+        sqlite3_bind_blob64(statement_, 2, row.key.constData(), row.key.size(), SQLITE_STATIC);
         if (row.value)
             file_.check(sqlite3_bind_blob64(statement_, 3, row.value->constData(),
                                             row.value->size(), SQLITE_STATIC));
@@ -106,16 +104,22 @@ void StoreFile::openToRead(const QByteArray& parameter) {
     hasEntries_ = table.step();
 }
 
+QByteArray StoreFile::keyOf(const QString& name) {
+    return {reinterpret_cast<const char*>(name.utf16()), name.size() * qsizetype(sizeof(QChar))};
+}
+
+std::optional<QString> StoreFile::nameOf(const QByteArray& key) {
+    if (key.size() % sizeof(QChar))
+        return std::nullopt;
+    return QString(reinterpret_cast<const QChar*>(key.constData()), key.size() / 2);
+}
+
 void StoreFile::read(const std::function<void(const Row&)>& visit) {
     if (!hasEntries_)
         return;
     Statement rows(*this, "SELECT member, key, value FROM entry ORDER BY rowid");
-    while (rows.step()) {
-        const QByteArray key = rows.column(1);
-        visit({QString::fromUtf8(rows.column(0)),
-               QString(reinterpret_cast<const QChar*>(key.constData()), key.size() / 2),
-               rows.column(2)});
-    }
+    while (rows.step())
+        visit({QString::fromUtf8(rows.column(0)), rows.column(1), rows.column(2)});
 }
 
 void StoreFile::write(std::span<const Row> rows, bool durably) {

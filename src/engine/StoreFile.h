@@ -23,7 +23,7 @@ public:
 
     struct Row {
         QString member;
-        QString key;
+        QByteArray key;                  // as stored: see keyOf()
         std::optional<QByteArray> value; // nothing deletes the row
     };
 
@@ -35,6 +35,11 @@ public:
     explicit StoreFile(const QString& path, Access access = Access::Write);
 
     bool isWritable() const { return access_ == Access::Write; }
+
+    // Keys are stored as blobs of UTF-16, since a script can make a name that is not valid Unicode.
+    static QByteArray keyOf(const QString& name);
+    // Nothing for a blob that is no whole number of characters, which no name can be.
+    static std::optional<QString> nameOf(const QByteArray& key);
 
     // In the order in which the keys were first written.
     void read(const std::function<void(const Row&)>& visit);
