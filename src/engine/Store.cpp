@@ -128,8 +128,29 @@ void Store::read() {
     file_ = std::move(file);
     for (const QString& report : reports)
         myTrace(report);
+    if (!file_->movedAside().isEmpty())
+        reportRebuilt(u"作り直しの途中で終わっていました"_s, file_->movedAside());
     if (refused)
         reportFailure(*refused);
+    else if (const auto damage = file_->findDamage())
+        try {
+            rebuild(*damage);
+        } catch (const Error& failure) {
+            // The first write tries again.
+            reportFailure(failure);
+        }
+}
+
+void Store::rebuild(const QString& damage) {
+    const QString aside = file_->rebuild();
+    mayRebuild_ = false;
+    reportRebuilt(damage, aside);
+}
+
+void Store::reportRebuilt(const QString& damage, const QString& aside) {
+    myTrace(
+        u"セーブデータ %1 が壊れています（%2）。読み込めた項目で作り直し、元のファイルを %3 に退避しました"_s
+            .arg(path_, damage, aside));
 }
 
 bool Store::isDamaged(Member member, const QString& key) const {
@@ -222,7 +243,15 @@ void Store::write(bool durably) {
         StoreFile writable(path_);
         file_ = std::move(writable);
     }
-    file_->write(rows, durably);
+    try {
+        file_->write(rows, durably);
+    } catch (const StoreFile::Damaged& damage) {
+        // Once more only after the new file has taken a write, lest each wait make another.
+        if (!mayRebuild_)
+            throw;
+        rebuild(damage.message());
+        file_->write(rows, durably);
+    }
     for (const std::size_t i : changed) {
         written_[i] = *live[i];
         // A key that the game wrote has replaced its damaged row.
@@ -230,6 +259,7 @@ void Store::write(bool durably) {
                       [&](const auto& row) { return row.second || isLive(*live[i], row.first); });
     }
     failing_ = false;
+    mayRebuild_ = true;
 }
 
 Table Store::data() {

@@ -5,6 +5,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <vector>
+
 namespace kv {
 
 namespace {
@@ -13,6 +18,58 @@ namespace {
 constexpr int kBusyMsecs = 250;
 // Rows are read once, at start-up; a large cache would only hold on to thumbnails.
 constexpr const char* kSmallCache = "PRAGMA cache_size = -256";
+constexpr const char* kTable = "CREATE TABLE IF NOT EXISTS entry (member TEXT NOT NULL,"
+                               " key BLOB NOT NULL, value BLOB NOT NULL, UNIQUE (member, key))";
+
+// A rebuild writes the new file under the first name, which says nothing of it, and renames it to
+// the second once it is whole.
+QString building(const QString& path) {
+    return path + u".rebuilding"_s;
+}
+QString rebuilt(const QString& path) {
+    return path + u".rebuilt"_s;
+}
+
+// The log first, the file last.
+std::array<QString, 3> partsOf(const QString& path) {
+    return {path + u"-wal"_s, path + u"-shm"_s, path};
+}
+
+void removeWithLog(const QString& path) {
+    for (const QString& part : partsOf(path))
+        QFile::remove(part);
+    QFile::remove(path + u"-journal"_s);
+}
+
+void rename(const QString& from, const QString& to) {
+    if (!QDir().rename(from, to))
+        throw Error(u"%1 を %2 に移せません"_s.arg(from, to), Error::Kind::Io);
+}
+
+QString aside(const QString& path, int n) {
+    return u"%1.damaged-%2"_s.arg(path, QString::number(n));
+}
+
+int firstFreeAside(const QString& path) {
+    int n = 1;
+    while (QFileInfo::exists(aside(path, n)))
+        ++n;
+    return n;
+}
+
+// Puts the whole new file of a rebuild in place of what is left of the old one, and returns where
+// that went. After a kill the old file may be there still, or its log alone may have gone aside,
+// or all of it.
+QString finishRebuild(const QString& path) {
+    QString movedTo;
+    if (std::ranges::any_of(partsOf(path),
+                            [](const QString& part) { return QFileInfo::exists(part); }))
+        movedTo = StoreFile::moveAside(path);
+    else if (const int last = firstFreeAside(path) - 1; last > 0)
+        movedTo = aside(path, last);
+    rename(rebuilt(path), path);
+    return movedTo;
+}
 
 } // namespace
 
@@ -36,6 +93,9 @@ public:
         sqlite3_reset(statement_);
     }
 
+    void bind(int index, sqlite3_int64 number) { sqlite3_bind_int64(statement_, index, number); }
+    void reset() { sqlite3_reset(statement_); }
+
     // False when there are no more rows.
     bool step() {
         const int result = sqlite3_step(statement_);
@@ -47,6 +107,7 @@ public:
         const void* data = sqlite3_column_blob(statement_, index);
         return {static_cast<const char*>(data), sqlite3_column_bytes(statement_, index)};
     }
+    sqlite3_int64 number(int index) const { return sqlite3_column_int64(statement_, index); }
 
 private:
     const StoreFile& file_;
@@ -55,9 +116,13 @@ private:
 
 StoreFile::StoreFile(const QString& path, Access access)
     : path_(path), access_(access), database_(nullptr, sqlite3_close) {
-    const QFileInfo file(path);
+    // Where the disk takes nothing, the new file of a rebuild is the store until it can be put in
+    // place.
+    if (access == Access::Read && QFileInfo::exists(rebuilt(path)))
+        path_ = rebuilt(path);
+    const QFileInfo file(path_);
     if (file.exists() && !(file.isFile() && file.isReadable()))
-        throw Damaged(path + u": unreadable"_s, Error::Kind::Io);
+        throw Damaged(path_ + u": unreadable"_s, Error::Kind::Io);
     if (access == Access::Read) {
         if (!file.exists()) {
             hasEntries_ = false;
@@ -70,24 +135,30 @@ StoreFile::StoreFile(const QString& path, Access access)
         } catch (const Error&) {
             // Without its log the file alone is the whole store; with one, it would be an older
             // state, and writing it back later would undo what the log holds.
-            if (QFileInfo(path + u"-wal"_s).size() > 0)
+            if (QFileInfo(path_ + u"-wal"_s).size() > 0)
                 throw;
             openToRead("immutable=1");
         }
         return;
     }
     QDir().mkpath(file.path());
+    // A new file that was not finished is nothing; one that was, replaces the old.
+    removeWithLog(building(path));
+    if (QFileInfo::exists(rebuilt(path)))
+        movedAside_ = finishRebuild(path);
+    openToWrite();
+}
 
+void StoreFile::openToWrite() {
     sqlite3* database = nullptr;
-    const int result = sqlite3_open(QFile::encodeName(path).constData(), &database);
+    const int result = sqlite3_open(QFile::encodeName(path_).constData(), &database);
     database_.reset(database);
     check(result);
     sqlite3_busy_timeout(database, kBusyMsecs);
     execute(kSmallCache);
     execute("PRAGMA journal_mode = WAL");
     execute("PRAGMA synchronous = NORMAL");
-    execute("CREATE TABLE IF NOT EXISTS entry (member TEXT NOT NULL, key BLOB NOT NULL,"
-            " value BLOB NOT NULL, UNIQUE (member, key))");
+    execute(kTable);
 }
 
 void StoreFile::openToRead(const QByteArray& parameter) {
@@ -117,9 +188,83 @@ std::optional<QString> StoreFile::nameOf(const QByteArray& key) {
 void StoreFile::read(const std::function<void(const Row&)>& visit) {
     if (!hasEntries_)
         return;
-    Statement rows(*this, "SELECT member, key, value FROM entry ORDER BY rowid");
-    while (rows.step())
-        visit({QString::fromUtf8(rows.column(0)), rows.column(1), rows.column(2)});
+    Statement rows(*this, "SELECT rowid, member, key, value FROM entry WHERE rowid >= ?1"
+                          " ORDER BY rowid");
+    Statement first(*this, "SELECT rowid FROM entry WHERE rowid >= ?1 ORDER BY rowid LIMIT 1");
+    // Whether the rows from `from` on begin on a page that reads; and if so, where.
+    const auto firstFrom = [&](sqlite3_int64 from) -> std::optional<std::optional<sqlite3_int64>> {
+        first.reset();
+        first.bind(1, from);
+        try {
+            if (!first.step())
+                return std::optional<sqlite3_int64>();
+            return first.number(0);
+        } catch (const Damaged&) {
+            return std::nullopt;
+        }
+    };
+    constexpr sqlite3_int64 kLast = std::numeric_limits<sqlite3_int64>::max();
+    sqlite3_int64 from = std::numeric_limits<sqlite3_int64>::min();
+    for (;;) {
+        rows.reset();
+        rows.bind(1, from);
+        try {
+            while (rows.step()) {
+                from = rows.number(0);
+                visit({QString::fromUtf8(rows.column(1)), rows.column(2), rows.column(3)});
+                if (from == kLast)
+                    return;
+                ++from;
+            }
+            return;
+        } catch (const Damaged&) {
+        }
+        // The rows from `from` on lie on a damaged page. The table's pages hold ranges of row
+        // numbers, so the next page that reads is found by trying ever further numbers, and then
+        // the first of them that reads.
+        sqlite3_int64 failed = from;
+        sqlite3_int64 step = 1;
+        std::optional<sqlite3_int64> next;
+        for (;; step *= 2) {
+            if (step > kLast - failed)
+                return;
+            if (const auto found = firstFrom(failed + step)) {
+                next = *found;
+                break;
+            }
+        }
+        sqlite3_int64 reads = failed + step;
+        sqlite3_int64 fails = failed + step / 2;
+        while (reads - fails > 1) {
+            const sqlite3_int64 middle = fails + (reads - fails) / 2;
+            if (const auto found = firstFrom(middle)) {
+                reads = middle;
+                next = *found;
+            } else {
+                fails = middle;
+            }
+        }
+        if (!next)
+            return;
+        from = *next;
+    }
+}
+
+std::optional<QString> StoreFile::findDamage() {
+    if (!hasEntries_)
+        return std::nullopt;
+    try {
+        Statement check(*this, "PRAGMA quick_check(1)");
+        const QByteArray found = check.step() ? check.column(0) : QByteArray();
+        if (found == "ok")
+            return std::nullopt;
+        return QString::fromUtf8(found).split(u'\n').last();
+    } catch (const Damaged& damage) {
+        return damage.message();
+    } catch (const Error&) {
+        // A busy file says nothing against its pages.
+        return std::nullopt;
+    }
 }
 
 void StoreFile::write(std::span<const Row> rows, bool durably) {
@@ -138,14 +283,44 @@ void StoreFile::write(std::span<const Row> rows, bool durably) {
     }
 }
 
-QString StoreFile::moveAside(const QString& path) {
+QString StoreFile::rebuild() {
+    std::vector<Row> rows;
+    read([&](const Row& row) { rows.push_back(row); });
+    const QString fresh = building(path_);
+    removeWithLog(fresh);
+    try {
+        // Closed, it is one whole file without a log.
+        StoreFile(fresh).write(rows, true);
+        rename(fresh, rebuilt(path_));
+    } catch (const Error&) {
+        removeWithLog(fresh);
+        throw;
+    }
+    // The damaged file is kept as it is, its log beside it.
+    sqlite3_db_config(database_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    database_.reset();
     QString aside;
-    for (int n = 1; aside.isEmpty() || QFileInfo::exists(aside); ++n)
-        aside = u"%1.damaged-%2"_s.arg(path, QString::number(n));
-    for (const QString& suffix : {u"-wal"_s, u"-shm"_s, QString()})
-        if (QFileInfo::exists(path + suffix) && !QDir().rename(path + suffix, aside + suffix))
-            throw Error(u"%1 を %2 に退避できません"_s.arg(path, aside), Error::Kind::Io);
+    try {
+        aside = finishRebuild(path_);
+    } catch (const Error&) {
+        // The next opening finishes the job; until then the old file serves.
+        openToWrite();
+        throw;
+    }
+    hasEntries_ = true;
+    openToWrite();
     return aside;
+}
+
+QString StoreFile::moveAside(const QString& path) {
+    const QString to = aside(path, firstFreeAside(path));
+    // The log goes first: a kill after it leaves the file, which finishRebuild() moves after it.
+    const auto parts = partsOf(path);
+    const auto asides = partsOf(to);
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (QFileInfo::exists(parts[i]))
+            rename(parts[i], asides[i]);
+    return to;
 }
 
 void StoreFile::execute(const char* sql) {
