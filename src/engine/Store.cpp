@@ -145,6 +145,14 @@ void Store::rebuild(const QString& damage) {
     const QString aside = file_->rebuild();
     mayRebuild_ = false;
     reportRebuilt(damage, aside);
+    try {
+        file_.emplace(path_);
+    } catch (const Error&) {
+        // As at opening on a full disk: the new file is played from, and written once there is
+        // room.
+        file_.emplace(path_, StoreFile::Access::Read);
+        throw;
+    }
 }
 
 void Store::reportRebuilt(const QString& damage, const QString& aside) {

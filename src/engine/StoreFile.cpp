@@ -146,17 +146,24 @@ StoreFile::StoreFile(const QString& path, Access access)
     removeWithLog(building(path));
     if (QFileInfo::exists(rebuilt(path)))
         movedAside_ = finishRebuild(path);
-    openToWrite();
+    openToWrite("PRAGMA journal_mode = WAL");
 }
 
-void StoreFile::openToWrite() {
+StoreFile::StoreFile(const QString& path, Fresh)
+    : path_(path), access_(Access::Write), database_(nullptr, sqlite3_close) {
+    // A rollback journal is gone when a commit returns, so that the file is then whole on its own:
+    // a log left beside it, as when the disk fills as it closes, would not move with it.
+    openToWrite("PRAGMA journal_mode = DELETE");
+}
+
+void StoreFile::openToWrite(const char* journal) {
     sqlite3* database = nullptr;
     const int result = sqlite3_open(QFile::encodeName(path_).constData(), &database);
     database_.reset(database);
     check(result);
     sqlite3_busy_timeout(database, kBusyMsecs);
     execute(kSmallCache);
-    execute("PRAGMA journal_mode = WAL");
+    execute(journal);
     execute("PRAGMA synchronous = NORMAL");
     execute(kTable);
 }
@@ -289,8 +296,7 @@ QString StoreFile::rebuild() {
     const QString fresh = building(path_);
     removeWithLog(fresh);
     try {
-        // Closed, it is one whole file without a log.
-        StoreFile(fresh).write(rows, true);
+        StoreFile(fresh, Fresh()).write(rows, true);
         rename(fresh, rebuilt(path_));
     } catch (const Error&) {
         removeWithLog(fresh);
@@ -299,17 +305,13 @@ QString StoreFile::rebuild() {
     // The damaged file is kept as it is, its log beside it.
     sqlite3_db_config(database_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     database_.reset();
-    QString aside;
     try {
-        aside = finishRebuild(path_);
+        return finishRebuild(path_);
     } catch (const Error&) {
         // The next opening finishes the job; until then the old file serves.
-        openToWrite();
+        openToWrite("PRAGMA journal_mode = WAL");
         throw;
     }
-    hasEntries_ = true;
-    openToWrite();
-    return aside;
 }
 
 QString StoreFile::moveAside(const QString& path) {

@@ -57,7 +57,7 @@ public:
     void write(std::span<const Row> rows, bool durably);
     // Replaces the file with a new one that holds every row that read() gives, and returns where
     // the old one was moved. A kill at any moment leaves the old file or the new one in place,
-    // whole.
+    // whole. When this returns, this is closed: the new file is to be opened anew.
     QString rebuild();
 
     // Renames the file, with its log, to a name not yet taken, and returns that.
@@ -65,8 +65,11 @@ public:
 
 private:
     class Statement;
+    struct Fresh {};
 
-    void openToWrite();
+    // For the new file of a rebuild.
+    StoreFile(const QString& path, Fresh);
+    void openToWrite(const char* journal);
     void openToRead(const QByteArray& parameter);
     void execute(const char* sql);
     void check(int result) const;

@@ -1,6 +1,7 @@
 #include "core/Amf3.h"
 #include "core/Files.h"
 #include "engine/Components.h"
+#include "support/FailingDisk.h"
 #include "support/Game.h"
 #include "support/Printers.h"
 #include "support/StoreRows.h"
@@ -85,6 +86,47 @@ TEST(StoreRebuild, AStoreDamagedUnderItsRowsIsRebuiltFromWhatReadsAndSavesOn) {
         EXPECT_EQ(last.errors().count(u"sys【bad】"_s), 1);
         last.stop();
         EXPECT_EQ(StoreRows(path).value(u"sys"_s, u"bad"_s), QByteArray("\x7F"));
+    }
+}
+
+TEST(StoreRebuild, ARebuildThatFindsNoRoomLeavesTheOldStoreAndIsMadeOnceThereIsRoom) {
+    // The disk fills at each write in turn, from the opening through the rebuild and after, until
+    // none fails.
+    bool failed = true;
+    for (int writes = 0; failed; ++writes) {
+        SCOPED_TRACE(writes);
+        ASSERT_LT(writes, 1000);
+        Game first;
+        setUp(first);
+        const QString path = storeOf(first);
+        StoreRows(path).spoil(StoreRows::Part::indexPage);
+        const QByteArray damaged = readFile(path);
+
+        FailingDisk disk;
+        Game next(&first);
+        disk.watch(next.host);
+        disk.failFrom(writes);
+        next.play(u"[let name=sys:n text=1][waitclick][let name=sys:n text=2][waitclick][s]"_s);
+        failed = disk.hasFailed();
+        if (failed) {
+            EXPECT_EQ(next.errors().count(u"書き込めません"_s), 1) << next.errors().toStdString();
+            // Either the old file is where it was, or the new one took its place, but only then
+            // failed to take the game's writes.
+            const bool swapped = next.errors().contains(kRebuilt);
+            EXPECT_EQ(readFile(swapped ? path + u".damaged-1"_s : path), damaged);
+            EXPECT_EQ(QDir(next.host.folders().stores).entryList({u"*.rebuil*"_s}), QStringList());
+        }
+        disk.mend();
+        next.click();
+        next.click();
+        EXPECT_EQ(next.errors().count(kRebuilt), 1) << next.errors().toStdString();
+        next.stop();
+        EXPECT_EQ(readFile(path + u".damaged-1"_s), damaged);
+
+        Game last(&first);
+        last.play(u"[trace text=&sys:n][s]"_s);
+        EXPECT_EQ(last.traces(), u"2"_s);
+        EXPECT_EQ(fillersIn(last), kFillers);
     }
 }
 
