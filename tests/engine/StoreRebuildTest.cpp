@@ -170,5 +170,46 @@ TEST(StoreRebuild, AKillDuringTheRebuildLeavesTheOldStoreOrTheNewWhole) {
     }
 }
 
+TEST(StoreRebuild, AKillAtAnyWriteLeavesTheOldStoreOrTheNewWhole) {
+    Game first;
+    setUp(first);
+    const QString folder = first.host.folders().stores;
+    StoreRows(storeOf(first)).spoil(StoreRows::Part::indexPage);
+
+    using Files = std::map<QString, QByteArray>;
+    const auto filesIn = [](const QString& folder) {
+        Files files;
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            files[name] = readFile(folder + u'/' + name);
+        return files;
+    };
+    std::vector<Files> states;
+    {
+        FailingDisk disk;
+        disk.beforeStoreWrite = [&] { states.push_back(filesIn(folder)); };
+        Game next(&first);
+        next.play(u"[let name=sys:n text=1][s]"_s);
+        ASSERT_EQ(next.errors().count(kRebuilt), 1);
+    }
+    ASSERT_GT(states.size(), 10u);
+
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        SCOPED_TRACE(i);
+        Game again;
+        for (const auto& [name, bytes] : states[i])
+            replaceFile(again.host.folders().stores + u'/' + name, bytes);
+        again.play(u"[trace text=&sys:v][s]"_s);
+        EXPECT_EQ(again.traces(), u"7"_s);
+        EXPECT_EQ(fillersIn(again), kFillers);
+        EXPECT_FALSE(again.errors().contains(u"書き込めません"_s)) << again.errors().toStdString();
+        // The rebuild is made again, or was made, but once.
+        const QString stores = again.host.folders().stores;
+        again.stop();
+        EXPECT_TRUE(QFile::exists(stores + u"/test.db.damaged-1"_s));
+        EXPECT_FALSE(QFile::exists(stores + u"/test.db.damaged-2"_s));
+        EXPECT_EQ(QDir(stores).entryList({u"*.rebuil*"_s}), QStringList());
+    }
+}
+
 } // namespace
 } // namespace kv
