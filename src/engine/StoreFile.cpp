@@ -229,16 +229,19 @@ void StoreFile::read(const std::function<void(const Row&)>& visit) {
         // The rows from `from` on lie on a damaged page. The table's pages hold ranges of row
         // numbers, so the next page that reads is found by trying ever further numbers, and then
         // the first of them that reads.
-        sqlite3_int64 failed = from;
+        // SQLite numbers rows from 1.
+        const sqlite3_int64 failed = std::max<sqlite3_int64>(from, 0);
         sqlite3_int64 step = 1;
         std::optional<sqlite3_int64> next;
         for (;; step *= 2) {
-            if (step > kLast - failed)
+            if (failed > kLast - step)
                 return;
             if (const auto found = firstFrom(failed + step)) {
                 next = *found;
                 break;
             }
+            if (step > kLast / 2)
+                return;
         }
         sqlite3_int64 reads = failed + step;
         sqlite3_int64 fails = failed + step / 2;

@@ -89,6 +89,19 @@ TEST(StoreRebuild, AStoreDamagedUnderItsRowsIsRebuiltFromWhatReadsAndSavesOn) {
     }
 }
 
+TEST(StoreRebuild, WhenTheFirstPageOfRowsIsDamagedTheRestRead) {
+    Game first;
+    setUp(first);
+    StoreRows(storeOf(first)).spoil(StoreRows::Part::firstLeaf);
+
+    Game next(&first);
+    next.play(u"[s]"_s);
+    EXPECT_EQ(next.errors().count(kRebuilt), 1) << next.errors().toStdString();
+    EXPECT_EQ(next.value(u"sys:v"_s), Value(nullptr));
+    EXPECT_GT(fillersIn(next), 0);
+    EXPECT_EQ(next.value(u"sys:big"_s), Value(1));
+}
+
 TEST(StoreRebuild, ARebuildThatFindsNoRoomLeavesTheOldStoreAndIsMadeOnceThereIsRoom) {
     // The disk fills at each write in turn, from the opening through the rebuild and after, until
     // none fails.

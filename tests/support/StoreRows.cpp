@@ -87,6 +87,9 @@ int StoreRows::pageOf(Part part) const {
     const char* sql = part == Part::tableLeaf
                           ? "SELECT pageno FROM dbstat WHERE name = 'entry' AND pagetype = 'leaf'"
                             " ORDER BY path DESC LIMIT 1 OFFSET 1"
+                      : part == Part::firstLeaf
+                          ? "SELECT pageno FROM dbstat WHERE name = 'entry' AND pagetype = 'leaf'"
+                            " ORDER BY path LIMIT 1"
                           : "SELECT pageno FROM dbstat WHERE name = 'sqlite_autoindex_entry_1'"
                             " AND pagetype = 'leaf' ORDER BY path LIMIT 1";
     sqlite3_stmt* prepared = nullptr;
@@ -115,6 +118,7 @@ void StoreRows::spoil(Part part) {
     switch (part) {
     case Part::indexPage:
     case Part::tableLeaf:
+    case Part::firstLeaf:
         bytes[0] = '\xFF';
         break;
     case Part::indexCells: {

@@ -22,6 +22,7 @@ public:
         indexPage,  // the type of the index's first leaf, which any check of the file sees
         indexCells, // the records on that leaf, which only a search through them sees
         tableLeaf,  // the type of the table's last leaf but one
+        firstLeaf,  // the type of the table's first leaf
         freeList,   // the count of the first page of the free list
     };
 
