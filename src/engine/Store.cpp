@@ -3,6 +3,7 @@
 #include "assets/Config.h"
 #include "core/Amf3.h"
 #include "core/Files.h"
+#include "engine/StoreAside.h"
 #include "runtime/loop/Host.h"
 
 #include <QFileInfo>
@@ -74,7 +75,7 @@ bool Store::open(const Host& host, const Config& config) {
     } catch (const StoreFile::Damaged& damage) {
         file_.reset();
         myTrace(u"セーブデータを読み込めません（%1）。%2 に退避し、初回起動として始めます"_s.arg(
-            damage.message(), StoreFile::moveAside(path_)));
+            damage.message(), moveStoreAside(path_)));
         read();
     }
     for (std::size_t i = 0; i < kMembers.size(); ++i)

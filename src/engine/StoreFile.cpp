@@ -1,12 +1,12 @@
 #include "engine/StoreFile.h"
 
+#include "engine/StoreAside.h"
+
 #include <QDir>
 #include <QUrl>
 
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <array>
 #include <limits>
 #include <vector>
 
@@ -20,56 +20,6 @@ constexpr int kBusyMsecs = 250;
 constexpr const char* kSmallCache = "PRAGMA cache_size = -256";
 constexpr const char* kTable = "CREATE TABLE IF NOT EXISTS entry (member TEXT NOT NULL,"
                                " key BLOB NOT NULL, value BLOB NOT NULL, UNIQUE (member, key))";
-
-// A rebuild writes the new file under the first name, which says nothing of it, and renames it to
-// the second once it is whole.
-QString building(const QString& path) {
-    return path + u".rebuilding"_s;
-}
-QString rebuilt(const QString& path) {
-    return path + u".rebuilt"_s;
-}
-
-// The log first, the file last.
-std::array<QString, 3> partsOf(const QString& path) {
-    return {path + u"-wal"_s, path + u"-shm"_s, path};
-}
-
-void removeWithLog(const QString& path) {
-    for (const QString& part : partsOf(path))
-        QFile::remove(part);
-    QFile::remove(path + u"-journal"_s);
-}
-
-void rename(const QString& from, const QString& to) {
-    if (!QDir().rename(from, to))
-        throw Error(u"%1 を %2 に移せません"_s.arg(from, to), Error::Kind::Io);
-}
-
-QString aside(const QString& path, int n) {
-    return u"%1.damaged-%2"_s.arg(path, QString::number(n));
-}
-
-int firstFreeAside(const QString& path) {
-    int n = 1;
-    while (QFileInfo::exists(aside(path, n)))
-        ++n;
-    return n;
-}
-
-// Puts the whole new file of a rebuild in place of what is left of the old one, and returns where
-// that went. After a kill the old file may be there still, or its log alone may have gone aside,
-// or all of it.
-QString finishRebuild(const QString& path) {
-    QString movedTo;
-    if (std::ranges::any_of(partsOf(path),
-                            [](const QString& part) { return QFileInfo::exists(part); }))
-        movedTo = StoreFile::moveAside(path);
-    else if (const int last = firstFreeAside(path) - 1; last > 0)
-        movedTo = aside(path, last);
-    rename(rebuilt(path), path);
-    return movedTo;
-}
 
 } // namespace
 
@@ -118,8 +68,8 @@ StoreFile::StoreFile(const QString& path, Access access)
     : path_(path), access_(access), database_(nullptr, sqlite3_close) {
     // Where the disk takes nothing, the new file of a rebuild is the store until it can be put in
     // place.
-    if (access == Access::Read && QFileInfo::exists(rebuilt(path)))
-        path_ = rebuilt(path);
+    if (access == Access::Read && QFileInfo::exists(rebuiltStore(path)))
+        path_ = rebuiltStore(path);
     const QFileInfo file(path_);
     if (file.exists() && !(file.isFile() && file.isReadable()))
         throw Damaged(path_ + u": unreadable"_s, Error::Kind::Io);
@@ -143,8 +93,8 @@ StoreFile::StoreFile(const QString& path, Access access)
     }
     QDir().mkpath(file.path());
     // A new file that was not finished is nothing; one that was, replaces the old.
-    removeWithLog(building(path));
-    if (QFileInfo::exists(rebuilt(path)))
+    removeStore(buildingStore(path));
+    if (QFileInfo::exists(rebuiltStore(path)))
         movedAside_ = finishRebuild(path);
     openToWrite("PRAGMA journal_mode = WAL");
 }
@@ -296,13 +246,13 @@ void StoreFile::write(std::span<const Row> rows, bool durably) {
 QString StoreFile::rebuild() {
     std::vector<Row> rows;
     read([&](const Row& row) { rows.push_back(row); });
-    const QString fresh = building(path_);
-    removeWithLog(fresh);
+    const QString fresh = buildingStore(path_);
+    removeStore(fresh);
     try {
         StoreFile(fresh, Fresh()).write(rows, true);
-        rename(fresh, rebuilt(path_));
+        markRebuilt(path_);
     } catch (const Error&) {
-        removeWithLog(fresh);
+        removeStore(fresh);
         throw;
     }
     // The damaged file is kept as it is, its log beside it.
@@ -315,17 +265,6 @@ QString StoreFile::rebuild() {
         openToWrite("PRAGMA journal_mode = WAL");
         throw;
     }
-}
-
-QString StoreFile::moveAside(const QString& path) {
-    const QString to = aside(path, firstFreeAside(path));
-    // The log goes first: a kill after it leaves the file, which finishRebuild() moves after it.
-    const auto parts = partsOf(path);
-    const auto asides = partsOf(to);
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        if (QFileInfo::exists(parts[i]))
-            rename(parts[i], asides[i]);
-    return to;
 }
 
 void StoreFile::execute(const char* sql) {

@@ -60,9 +60,6 @@ public:
     // whole. When this returns, this is closed: the new file is to be opened anew.
     QString rebuild();
 
-    // Renames the file, with its log, to a name not yet taken, and returns that.
-    static QString moveAside(const QString& path);
-
 private:
     class Statement;
     struct Fresh {};
