@@ -67,6 +67,8 @@ void MainThread::evtConfigLoaded() {
 
     if (isFirstBoot)
         c.hTag.call(u"clearsysvar");
+    else
+        c.settings.restoreDamaged();
     c.hTag.call(u"clearvar");
     openWindow(isFirstBoot);
 

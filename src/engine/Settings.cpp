@@ -38,24 +38,35 @@ bool Settings::clearvar(Table&) {
     return false;
 }
 
-bool Settings::clearsysvar(Table&) {
+Table Settings::defaults() const {
     const Config& config = uses_.config;
+    return {{names::doWait, true},
+            {names::doWaitKidoku, true},
+            {names::msecWait, config.tagChMsecWait},
+            {names::msecWaitKidoku, config.tagChMsecWait},
+            {names::chCanSkip, true},
+            {names::skipMode, u"s"},
+            {names::pageWait, config.autoMsecPageWait},
+            {names::pageWaitKidoku, config.autoMsecPageWait},
+            {names::lineWait, kDefaultLineWait},
+            {names::lineWaitKidoku, kDefaultLineWait},
+            {names::globalVolume, 1},
+            {u"const.kv.sound.BGM.volume", 1},
+            {u"const.kv.sound.SE.volume", 1},
+            {u"const.kv.sound.SYS.volume", 1}};
+}
+
+void Settings::restoreDamaged() {
+    // The window keeps its place where its own row is damaged.
+    for (const auto& [name, value] : defaults())
+        if (uses_.store.isDamaged(Store::Member::sys, name) && !uses_.scopes.sys.has(name))
+            uses_.scopes.sys.set(name, value);
+}
+
+bool Settings::clearsysvar(Table&) {
     uses_.scopes.sys.clear();
     uses_.window.notePosition();
-    uses_.scopes.sys.merge({{names::doWait, true},
-                            {names::doWaitKidoku, true},
-                            {names::msecWait, config.tagChMsecWait},
-                            {names::msecWaitKidoku, config.tagChMsecWait},
-                            {names::chCanSkip, true},
-                            {names::skipMode, u"s"},
-                            {names::pageWait, config.autoMsecPageWait},
-                            {names::pageWaitKidoku, config.autoMsecPageWait},
-                            {names::lineWait, kDefaultLineWait},
-                            {names::lineWaitKidoku, kDefaultLineWait},
-                            {names::globalVolume, 1},
-                            {u"const.kv.sound.BGM.volume", 1},
-                            {u"const.kv.sound.SE.volume", 1},
-                            {u"const.kv.sound.SYS.volume", 1}});
+    uses_.scopes.sys.merge(defaults());
     uses_.setGlobalVolume(1);
     uses_.store.kidoku.clear();
     // Both members are replaced whole, so what could not be read of them goes too.

@@ -39,10 +39,14 @@ public:
 
     // Also gives the flags of a run their first values.
     void installTriggers();
+    // A setting whose row of the store could not be read takes its default, as if never set.
+    void restoreDamaged();
     // Keeps the game silent while the application is not the active one.
     void silenceInBackground(EventDispatcher& stage, EventListenerMng& keeper);
 
 private:
+    // What [clearsysvar] writes, but for the window's place.
+    Table defaults() const;
     bool clearvar(Table& hArg);
     bool clearsysvar(Table& hArg);
     void onBoolean(Scope scope, Key name, std::function<void(bool)> effect = {});

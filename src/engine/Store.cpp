@@ -3,6 +3,7 @@
 #include "assets/Config.h"
 #include "core/Amf3.h"
 #include "core/Files.h"
+#include "engine/StoreAside.h"
 #include "runtime/loop/Host.h"
 
 #include <QFileInfo>
@@ -33,13 +34,13 @@ void addDifferences(const QString& member, const Table& now, const Table& before
         const Value* old = inStep ? &(expected++)->value : before.find(key);
         kept += old != nullptr;
         if (!old || !unchanged(value, *old))
-            rows.push_back({member, key, toAmf3(value)});
+            rows.push_back({member, StoreFile::keyOf(key), toAmf3(value)});
     }
     if (kept == before.size())
         return;
     for (const auto& entry : before)
         if (!now.has(entry.key))
-            rows.push_back({member, entry.key, std::nullopt});
+            rows.push_back({member, StoreFile::keyOf(entry.key), std::nullopt});
 }
 
 QString storePath(const Host& host, const Config& config) {
@@ -53,6 +54,18 @@ QString storePath(const Host& host, const Config& config) {
             config.storeName, config.storeLocalPath));
 }
 
+bool isLive(const Table& member, const QByteArray& key) {
+    const std::optional<QString> name = StoreFile::nameOf(key);
+    return name && member.has(*name);
+}
+
+// What a row of a member must hold, beyond decoding.
+std::optional<QString> misfit(std::size_t member, const Value& value) {
+    if (member == std::size_t(Store::Member::kidoku) && !value.asTable())
+        return u"既読の記録ではありません"_s;
+    return std::nullopt;
+}
+
 } // namespace
 
 bool Store::open(const Host& host, const Config& config) {
@@ -62,7 +75,7 @@ bool Store::open(const Host& host, const Config& config) {
     } catch (const StoreFile::Damaged& damage) {
         file_.reset();
         myTrace(u"セーブデータを読み込めません（%1）。%2 に退避し、初回起動として始めます"_s.arg(
-            damage.message(), StoreFile::moveAside(path_)));
+            damage.message(), moveStoreAside(path_)));
         read();
     }
     for (std::size_t i = 0; i < kMembers.size(); ++i)
@@ -94,13 +107,21 @@ void Store::read() {
         if (member == kMembers.end())
             return;
         const std::size_t i = member - kMembers.begin();
+        const std::optional<QString> name = StoreFile::nameOf(row.key);
         try {
-            found[i].set(row.key, fromAmf3(*row.value));
+            // A key cut short would read as another, whose row it would hide.
+            if (!name)
+                throw Error(u"名前が途中で切れています"_s);
+            const Value value = fromAmf3(*row.value);
+            if (const auto why = misfit(i, value))
+                throw Error(*why);
+            found[i].set(*name, value);
         } catch (const Error& failure) {
             damaged[i].emplace(row.key, false);
             reports +=
                 u"セーブデータ %1 の %2【%3】を読み込めません（%4）。この項目を除いて続けます"_s
-                    .arg(path_, row.member, row.key, failure.message());
+                    .arg(path_, row.member, name.value_or(QString::fromUtf8(row.key.toHex(' '))),
+                         failure.message());
         }
     });
     written_ = std::move(found);
@@ -108,16 +129,45 @@ void Store::read() {
     file_ = std::move(file);
     for (const QString& report : reports)
         myTrace(report);
+    if (!file_->movedAside().isEmpty())
+        reportRebuilt(u"作り直しの途中で終わっていました"_s, file_->movedAside());
     if (refused)
         reportFailure(*refused);
+    else if (const auto damage = file_->findDamage())
+        try {
+            rebuild(*damage);
+        } catch (const Error& failure) {
+            // The first write tries again.
+            reportFailure(failure);
+        }
+}
+
+void Store::rebuild(const QString& damage) {
+    const QString aside = file_->rebuild();
+    mayRebuild_ = false;
+    reportRebuilt(damage, aside);
+    try {
+        file_.emplace(path_);
+    } catch (const Error&) {
+        // As at opening on a full disk: the new file is played from, and written once there is
+        // room.
+        file_.emplace(path_, StoreFile::Access::Read);
+        throw;
+    }
+}
+
+void Store::reportRebuilt(const QString& damage, const QString& aside) {
+    myTrace(
+        u"セーブデータ %1 が壊れています（%2）。読み込めた項目で作り直し、元のファイルを %3 に退避しました"_s
+            .arg(path_, damage, aside));
 }
 
 bool Store::isDamaged(Member member, const QString& key) const {
-    return damaged_[std::size_t(member)].contains(key);
+    return damaged_[std::size_t(member)].contains(StoreFile::keyOf(key));
 }
 
 void Store::dropDamaged(Member member, const QString& key) {
-    if (const auto row = damaged_[std::size_t(member)].find(key);
+    if (const auto row = damaged_[std::size_t(member)].find(StoreFile::keyOf(key));
         row != damaged_[std::size_t(member)].end())
         row->second = true;
 }
@@ -193,7 +243,7 @@ void Store::write(bool durably) {
         const std::size_t earlier = rows.size();
         addDifferences(kMembers[i].toString(), *live[i], written_[i], rows);
         for (const auto& [key, drops] : damaged_[i])
-            if (drops && !live[i]->has(key))
+            if (drops && !isLive(*live[i], key))
                 rows.push_back({kMembers[i].toString(), key, std::nullopt});
         if (rows.size() > earlier)
             changed.push_back(i);
@@ -204,14 +254,23 @@ void Store::write(bool durably) {
         StoreFile writable(path_);
         file_ = std::move(writable);
     }
-    file_->write(rows, durably);
+    try {
+        file_->write(rows, durably);
+    } catch (const StoreFile::Damaged& damage) {
+        // Once more only after the new file has taken a write, lest each wait make another.
+        if (!mayRebuild_)
+            throw;
+        rebuild(damage.message());
+        file_->write(rows, durably);
+    }
     for (const std::size_t i : changed) {
         written_[i] = *live[i];
         // A key that the game wrote has replaced its damaged row.
         std::erase_if(damaged_[i],
-                      [&](const auto& row) { return row.second || live[i]->has(row.first); });
+                      [&](const auto& row) { return row.second || isLive(*live[i], row.first); });
     }
     failing_ = false;
+    mayRebuild_ = true;
 }
 
 Table Store::data() {

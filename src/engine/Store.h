@@ -5,10 +5,11 @@
 // last written and commits the difference. Lists and tables among the values are compared by
 // identity, so to change one, store a new one.
 //
-// A row whose value does not decode is reported and left out of its member, and stays on the disk
-// as it is: one bad bookmark must not cost the player the rest. Since a write touches only the keys
-// that differ from what it knows to be on the disk, such a row changes only when the game writes
-// that key, or drops it on purpose.
+// A row whose key or value does not decode is reported and left out of its member, and stays on the
+// disk as it is: one bad bookmark must not cost the player the rest. Since a write touches only the
+// keys that differ from what it knows to be on the disk, such a row changes only when the game
+// writes that key, or drops it on purpose. A file damaged beneath its rows, which SQLite would no
+// longer write, is rebuilt from the rows that read, once, and the game saves on.
 
 #include "core/Trace.h"
 #include "engine/StoreFile.h"
@@ -67,12 +68,14 @@ private:
                                                          u"staged"};
     static constexpr std::size_t kPublicMembers = 4;
     // For each key of a member whose row was left out, whether the next write deletes that row.
-    using LeftOut = std::map<QString, bool>;
+    using LeftOut = std::map<QByteArray, bool>; // by the key as stored
 
     std::array<Table*, kMembers.size()> members();
     void read();
     void write(bool durably);
     void reportFailure(const Error& failure);
+    void rebuild(const QString& damage);
+    void reportRebuilt(const QString& damage, const QString& aside);
     void moveStagedFiles();
 
     Scopes& scopes_;
@@ -85,6 +88,7 @@ private:
     std::array<Table, kMembers.size()> written_;
     std::array<LeftOut, kMembers.size()> damaged_;
     bool failing_ = false;
+    bool mayRebuild_ = true;
 };
 
 } // namespace kv

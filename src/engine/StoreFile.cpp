@@ -1,9 +1,14 @@
 #include "engine/StoreFile.h"
 
+#include "engine/StoreAside.h"
+
 #include <QDir>
 #include <QUrl>
 
 #include <sqlite3.h>
+
+#include <limits>
+#include <vector>
 
 namespace kv {
 
@@ -13,6 +18,8 @@ namespace {
 constexpr int kBusyMsecs = 250;
 // Rows are read once, at start-up; a large cache would only hold on to thumbnails.
 constexpr const char* kSmallCache = "PRAGMA cache_size = -256";
+constexpr const char* kTable = "CREATE TABLE IF NOT EXISTS entry (member TEXT NOT NULL,"
+                               " key BLOB NOT NULL, value BLOB NOT NULL, UNIQUE (member, key))";
 
 } // namespace
 
@@ -25,18 +32,19 @@ public:
     Statement& operator=(const Statement&) = delete;
     ~Statement() { sqlite3_finalize(statement_); }
 
-    // Keys are stored as blobs of UTF-16, since a script can make a name that is not valid Unicode.
     void run(const Row& row) {
         const QByteArray member = row.member.toUtf8();
         sqlite3_bind_text(statement_, 1, member.constData(), int(member.size()), SQLITE_STATIC);
-        sqlite3_bind_blob64(statement_, 2, row.key.utf16(), row.key.size() * sizeof(QChar),
-                            SQLITE_STATIC);
+        sqlite3_bind_blob64(statement_, 2, row.key.constData(), row.key.size(), SQLITE_STATIC);
         if (row.value)
             file_.check(sqlite3_bind_blob64(statement_, 3, row.value->constData(),
                                             row.value->size(), SQLITE_STATIC));
         step();
         sqlite3_reset(statement_);
     }
+
+    void bind(int index, sqlite3_int64 number) { sqlite3_bind_int64(statement_, index, number); }
+    void reset() { sqlite3_reset(statement_); }
 
     // False when there are no more rows.
     bool step() {
@@ -49,6 +57,7 @@ public:
         const void* data = sqlite3_column_blob(statement_, index);
         return {static_cast<const char*>(data), sqlite3_column_bytes(statement_, index)};
     }
+    sqlite3_int64 number(int index) const { return sqlite3_column_int64(statement_, index); }
 
 private:
     const StoreFile& file_;
@@ -57,9 +66,13 @@ private:
 
 StoreFile::StoreFile(const QString& path, Access access)
     : path_(path), access_(access), database_(nullptr, sqlite3_close) {
-    const QFileInfo file(path);
+    // Where the disk takes nothing, the new file of a rebuild is the store until it can be put in
+    // place.
+    if (access == Access::Read && QFileInfo::exists(rebuiltStore(path)))
+        path_ = rebuiltStore(path);
+    const QFileInfo file(path_);
     if (file.exists() && !(file.isFile() && file.isReadable()))
-        throw Damaged(path + u": unreadable"_s, Error::Kind::Io);
+        throw Damaged(path_ + u": unreadable"_s, Error::Kind::Io);
     if (access == Access::Read) {
         if (!file.exists()) {
             hasEntries_ = false;
@@ -72,24 +85,37 @@ StoreFile::StoreFile(const QString& path, Access access)
         } catch (const Error&) {
             // Without its log the file alone is the whole store; with one, it would be an older
             // state, and writing it back later would undo what the log holds.
-            if (QFileInfo(path + u"-wal"_s).size() > 0)
+            if (QFileInfo(path_ + u"-wal"_s).size() > 0)
                 throw;
             openToRead("immutable=1");
         }
         return;
     }
     QDir().mkpath(file.path());
+    // A new file that was not finished is nothing; one that was, replaces the old.
+    removeStore(buildingStore(path));
+    if (QFileInfo::exists(rebuiltStore(path)))
+        movedAside_ = finishRebuild(path);
+    openToWrite("PRAGMA journal_mode = WAL");
+}
 
+StoreFile::StoreFile(const QString& path, Fresh)
+    : path_(path), access_(Access::Write), database_(nullptr, sqlite3_close) {
+    // A rollback journal is gone when a commit returns, so that the file is then whole on its own:
+    // a log left beside it, as when the disk fills as it closes, would not move with it.
+    openToWrite("PRAGMA journal_mode = DELETE");
+}
+
+void StoreFile::openToWrite(const char* journal) {
     sqlite3* database = nullptr;
-    const int result = sqlite3_open(QFile::encodeName(path).constData(), &database);
+    const int result = sqlite3_open(QFile::encodeName(path_).constData(), &database);
     database_.reset(database);
     check(result);
     sqlite3_busy_timeout(database, kBusyMsecs);
     execute(kSmallCache);
-    execute("PRAGMA journal_mode = WAL");
+    execute(journal);
     execute("PRAGMA synchronous = NORMAL");
-    execute("CREATE TABLE IF NOT EXISTS entry (member TEXT NOT NULL, key BLOB NOT NULL,"
-            " value BLOB NOT NULL, UNIQUE (member, key))");
+    execute(kTable);
 }
 
 void StoreFile::openToRead(const QByteArray& parameter) {
@@ -106,15 +132,98 @@ void StoreFile::openToRead(const QByteArray& parameter) {
     hasEntries_ = table.step();
 }
 
+QByteArray StoreFile::keyOf(const QString& name) {
+    return {reinterpret_cast<const char*>(name.utf16()), name.size() * qsizetype(sizeof(QChar))};
+}
+
+std::optional<QString> StoreFile::nameOf(const QByteArray& key) {
+    if (key.size() % sizeof(QChar))
+        return std::nullopt;
+    return QString(reinterpret_cast<const QChar*>(key.constData()), key.size() / 2);
+}
+
 void StoreFile::read(const std::function<void(const Row&)>& visit) {
     if (!hasEntries_)
         return;
-    Statement rows(*this, "SELECT member, key, value FROM entry ORDER BY rowid");
-    while (rows.step()) {
-        const QByteArray key = rows.column(1);
-        visit({QString::fromUtf8(rows.column(0)),
-               QString(reinterpret_cast<const QChar*>(key.constData()), key.size() / 2),
-               rows.column(2)});
+    Statement rows(*this, "SELECT rowid, member, key, value FROM entry WHERE rowid >= ?1"
+                          " ORDER BY rowid");
+    Statement first(*this, "SELECT rowid FROM entry WHERE rowid >= ?1 ORDER BY rowid LIMIT 1");
+    // Whether the rows from `from` on begin on a page that reads; and if so, where.
+    const auto firstFrom = [&](sqlite3_int64 from) -> std::optional<std::optional<sqlite3_int64>> {
+        first.reset();
+        first.bind(1, from);
+        try {
+            if (!first.step())
+                return std::optional<sqlite3_int64>();
+            return first.number(0);
+        } catch (const Damaged&) {
+            return std::nullopt;
+        }
+    };
+    constexpr sqlite3_int64 kLast = std::numeric_limits<sqlite3_int64>::max();
+    sqlite3_int64 from = std::numeric_limits<sqlite3_int64>::min();
+    for (;;) {
+        rows.reset();
+        rows.bind(1, from);
+        try {
+            while (rows.step()) {
+                from = rows.number(0);
+                visit({QString::fromUtf8(rows.column(1)), rows.column(2), rows.column(3)});
+                if (from == kLast)
+                    return;
+                ++from;
+            }
+            return;
+        } catch (const Damaged&) {
+        }
+        // The rows from `from` on lie on a damaged page. The table's pages hold ranges of row
+        // numbers, so the next page that reads is found by trying ever further numbers, and then
+        // the first of them that reads.
+        // SQLite numbers rows from 1.
+        const sqlite3_int64 failed = std::max<sqlite3_int64>(from, 0);
+        sqlite3_int64 step = 1;
+        std::optional<sqlite3_int64> next;
+        for (;; step *= 2) {
+            if (failed > kLast - step)
+                return;
+            if (const auto found = firstFrom(failed + step)) {
+                next = *found;
+                break;
+            }
+            if (step > kLast / 2)
+                return;
+        }
+        sqlite3_int64 reads = failed + step;
+        sqlite3_int64 fails = failed + step / 2;
+        while (reads - fails > 1) {
+            const sqlite3_int64 middle = fails + (reads - fails) / 2;
+            if (const auto found = firstFrom(middle)) {
+                reads = middle;
+                next = *found;
+            } else {
+                fails = middle;
+            }
+        }
+        if (!next)
+            return;
+        from = *next;
+    }
+}
+
+std::optional<QString> StoreFile::findDamage() {
+    if (!hasEntries_)
+        return std::nullopt;
+    try {
+        Statement check(*this, "PRAGMA quick_check(1)");
+        const QByteArray found = check.step() ? check.column(0) : QByteArray();
+        if (found == "ok")
+            return std::nullopt;
+        return QString::fromUtf8(found).split(u'\n').last();
+    } catch (const Damaged& damage) {
+        return damage.message();
+    } catch (const Error&) {
+        // A busy file says nothing against its pages.
+        return std::nullopt;
     }
 }
 
@@ -134,14 +243,28 @@ void StoreFile::write(std::span<const Row> rows, bool durably) {
     }
 }
 
-QString StoreFile::moveAside(const QString& path) {
-    QString aside;
-    for (int n = 1; aside.isEmpty() || QFileInfo::exists(aside); ++n)
-        aside = u"%1.damaged-%2"_s.arg(path, QString::number(n));
-    for (const QString& suffix : {u"-wal"_s, u"-shm"_s, QString()})
-        if (QFileInfo::exists(path + suffix) && !QDir().rename(path + suffix, aside + suffix))
-            throw Error(u"%1 を %2 に退避できません"_s.arg(path, aside), Error::Kind::Io);
-    return aside;
+QString StoreFile::rebuild() {
+    std::vector<Row> rows;
+    read([&](const Row& row) { rows.push_back(row); });
+    const QString fresh = buildingStore(path_);
+    removeStore(fresh);
+    try {
+        StoreFile(fresh, Fresh()).write(rows, true);
+        markRebuilt(path_);
+    } catch (const Error&) {
+        removeStore(fresh);
+        throw;
+    }
+    // The damaged file is kept as it is, its log beside it.
+    sqlite3_db_config(database_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    database_.reset();
+    try {
+        return finishRebuild(path_);
+    } catch (const Error&) {
+        // The next opening finishes the job; until then the old file serves.
+        openToWrite("PRAGMA journal_mode = WAL");
+        throw;
+    }
 }
 
 void StoreFile::execute(const char* sql) {

@@ -1,5 +1,6 @@
 #include "support/StoreRows.h"
 
+#include "core/Amf3.h"
 #include "engine/Components.h"
 #include "support/FailingDisk.h"
 #include "support/Game.h"
@@ -90,6 +91,8 @@ TEST(StoreRows, ADamagedRowOfAnyMemberCostsOnlyItself) {
         {u"mark"_s, u"2"_s, changeByte(1, '\x07')}, // a class that reads itself
         {u"sys"_s, u"v"_s, cut},
         {u"kidoku"_s, u"other"_s, cut},
+        // Whole, but a text where the stretches read should be.
+        {u"kidoku"_s, u"other"_s, [](const QByteArray&) { return toAmf3(Value(u"0"_s)); }},
     };
     for (const auto& [member, key, damage] : cases) {
         SCOPED_TRACE((member + u' ' + key).toStdString());
@@ -120,6 +123,54 @@ TEST(StoreRows, ADamagedRowOfAnyMemberCostsOnlyItself) {
         EXPECT_FALSE(QFile::exists(path + u".damaged-1"_s));
         EXPECT_EQ(StoreRows(path).value(member, key), damaged);
     }
+}
+
+TEST(StoreRows, AKeyCutShortIsADamagedRowAndHidesNoOther) {
+    Game first;
+    setUp(first);
+    const QString path = storeOf(first);
+    // sys:v and one byte more, which whole characters alone would read as sys:v.
+    const QByteArray cut = QByteArray(reinterpret_cast<const char*>(u"v"), 2) + 'x';
+    StoreRows(path).add(u"sys"_s, cut, toAmf3(Value(1)));
+
+    Game next(&first);
+    next.play(u"[trace text=&sys:v][let name=sys:v text=9][waitclick][s]"_s);
+    next.click();
+    EXPECT_EQ(next.traces(), u"7"_s);
+    EXPECT_EQ(next.errors().count(kLeftOut), 1);
+    EXPECT_TRUE(next.errors().contains(u"sys【76 00 78】"_s)) << next.errors().toStdString();
+    next.stop();
+
+    Game last(&first);
+    last.play(u"[trace text=&sys:v][s]"_s);
+    EXPECT_EQ(last.traces(), u"9"_s);
+    EXPECT_EQ(last.errors().count(kLeftOut), 1);
+    last.stop();
+    EXPECT_EQ(StoreRows(path).value(u"sys"_s, cut), toAmf3(Value(1)));
+}
+
+TEST(StoreRows, SettingsWhoseRowsAreDamagedReadTheirDefaults) {
+    Game first;
+    first.play(u"[let name=sys:kv.tagCh.msecWait text=50][let name=sys:kv.tagCh.doWait text=false]"
+               u"[let name=sys:v text=7][waitclick][s]"_s);
+    first.click();
+    first.stop();
+    StoreRows(storeOf(first)).spoilMember(u"sys"_s);
+
+    Game next(&first);
+    next.play(u"[s]"_s);
+    Game fresh;
+    fresh.play(u"[s]"_s);
+    EXPECT_EQ(next.value(u"const.kv.isFirstBoot"_s), Value(false));
+    for (const QString& name :
+         {u"kv.tagCh.msecWait"_s, u"kv.tagCh.doWait"_s, u"kv.auto.msecLineWait"_s,
+          u"flash.media.SoundMixer.soundTransform.volume"_s, u"const.kv.sound.BGM.volume"_s}) {
+        EXPECT_EQ(next.value(u"sys:"_s + name), fresh.value(u"sys:"_s + name))
+            << name.toStdString();
+        EXPECT_FALSE(next.value(u"sys:"_s + name).isNullish());
+    }
+    // What is no setting reads as never set.
+    EXPECT_EQ(next.value(u"sys:v"_s), Value(nullptr));
 }
 
 TEST(StoreRows, ADamagedRowGoesOnlyWhenTheGameWritesOrDropsItsKey) {

@@ -13,6 +13,8 @@ namespace {
 FailingDisk* current = nullptr;
 
 ssize_t failingWrite(int file, const void* bytes, size_t count, off_t offset) {
+    if (current->beforeStoreWrite)
+        current->beforeStoreWrite();
     if (!current->refuses())
         return pwrite(file, bytes, count, offset);
     errno = ENOSPC;

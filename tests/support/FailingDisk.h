@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace kv {
 
 class TestHost;
@@ -21,6 +23,9 @@ public:
 
     // Counts one write, and tells whether it is to fail.
     bool refuses();
+
+    // Called before each write of the store, as the files are then: what a kill there leaves.
+    std::function<void()> beforeStoreWrite;
 
 private:
     int left_ = -1;
