@@ -35,6 +35,10 @@ QString escaped(QStringView line) {
 
 } // namespace
 
+QString outsiderLine(QStringView text) {
+    return escaped(text);
+}
+
 QStringList outsiderLines(QStringView text) {
     QStringList lines;
     for (const QStringView line : text.split(u'\n'))

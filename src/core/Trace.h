@@ -23,6 +23,9 @@ inline constexpr QStringView kContinuation = u"{+} ";
 // control characters, and those that turn the direction of text, are written as escapes (\x1B,
 // \u202E), and every line after the first begins with kContinuation.
 QStringList outsiderLines(QStringView text);
+// The same escapes for a text that must stay on one line, such as a name from outside: its line
+// breaks are escaped too.
+QString outsiderLine(QStringView text);
 
 // The way to the engine's trace output, as components and modules are handed it.
 class Trace {

@@ -105,7 +105,7 @@ TEST(Import, APlayDataFileWritesOnlyThePlayersOwnFiles) {
             EXPECT_EQ(QFileInfo::exists(file), !desktopName.isEmpty()) << name.toStdString();
         }
         for (const auto& [name, bytes] : refused) {
-            const QString printed = QString(name).replace(u'\n', u"\\u000a"_s);
+            const QString printed = QString(name).replace(u'\n', u"\\x0A"_s);
             EXPECT_EQ(game.host.logged.filter(u"【%1】"_s.arg(printed)).size(), 1)
                 << name.toStdString();
         }

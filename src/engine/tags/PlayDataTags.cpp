@@ -3,6 +3,7 @@
 #include "assets/Gateway.h"
 #include "assets/Locations.h"
 #include "core/Files.h"
+#include "core/Trace.h"
 #include "engine/Bookshelf.h"
 #include "engine/Dates.h"
 #include "engine/Diagnostics.h"
@@ -18,19 +19,6 @@ namespace kv {
 namespace {
 
 constexpr Key kChoseFile = u"const.kv.dlgUserOK";
-
-// An entry's name as one line of the output, whatever it holds.
-QString printable(const QString& name) {
-    QString text;
-    for (const QChar c : name) {
-        const bool isControl = c.category() == QChar::Other_Control ||
-                               c.category() == QChar::Separator_Line ||
-                               c.category() == QChar::Separator_Paragraph;
-        text += isControl ? u"\\u"_s + QString::number(c.unicode(), 16).rightJustified(4, u'0')
-                          : QString(c);
-    }
-    return u"【%1】"_s.arg(text);
-}
 
 } // namespace
 
@@ -120,9 +108,9 @@ std::optional<QString> PlayDataTags::placeOf(const QString& entryName) const {
     try {
         return playDataPlace(uses_.gateway.nativePath(entryName), uses_.loop.host().folders());
     } catch (const Raised& refusal) {
-        uses_.diagnostics.myTrace(
-            u"[import] %1 は書き込みません。%2"_s.arg(printable(entryName), refusal.message()),
-            TraceLevel::Warning);
+        uses_.diagnostics.myTrace(u"[import] %1 は書き込みません。%2"_s.arg(
+                                      u"【"_s + outsiderLine(entryName) + u'】', refusal.message()),
+                                  TraceLevel::Warning);
         return std::nullopt;
     }
 }
