@@ -114,6 +114,9 @@ void HtmlSurface::listenToKeys() {
         if (const std::optional<QRectF> box = caret())
             stage_.window().compositionChanged(reportedCaret(*box));
     });
+    // Some input methods forget what they were composing when the window loses the keys, and
+    // erase it from the box when they come back.
+    evlm.add(stage_, events::deactivate, [this](Event&) { commitComposition(); });
     // The caret cannot move, nor the page be hidden, without a frame being drawn.
     evlm.add(stage_.loop(), events::render, [this](Event&) { followCaret(); });
 }
@@ -141,9 +144,10 @@ void HtmlSurface::followCaret() {
 }
 
 // Whatever the player saw in the box is what it holds, so a composition that is cut short, by a
-// press or by the keys going elsewhere, is kept as it stands. The input method must forget it: left
-// to itself, the page's engine has the input method commit it on a press, and one that answers the
-// reset which comes with that by committing again has the page take it twice.
+// press or by the keys going elsewhere, in the game or to another window, is kept as it stands. The
+// input method must forget it: left to itself, the page's engine has the input method commit it on
+// a press, and one that answers the reset which comes with that by committing again has the page
+// take it twice.
 void HtmlSurface::commitComposition() {
     if (composing_.isEmpty())
         return;

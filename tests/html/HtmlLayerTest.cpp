@@ -240,6 +240,15 @@ TEST_F(Html, WhatIsBeingComposedIsKeptWhenTheKeysGoElsewhere) {
     window.listener->textComposed({}, u"か"_s, 1, {});
     window.listener->textComposed(u"か"_s, {}, 0, {});
     EXPECT_TRUE(until([&] { return global(u"typed"_s, true) == u"やまか"; }));
+
+    // Another window takes the keys, and the input method forgets what it was composing.
+    window.compose({}, u"わたし"_s, 3);
+    window.leave();
+    window.comeBack();
+    EXPECT_EQ(window.compositionsDropped, 2);
+    window.compose({}, u"は"_s, 1);
+    window.compose(u"は"_s, {}, 0);
+    EXPECT_TRUE(until([&] { return global(u"typed"_s, true) == u"やまかわたしは"; }));
 }
 
 // As a page in a browser whose window has lost the keys: the box keeps what it holds and stays the
