@@ -69,14 +69,16 @@ void HtmlSurface::listenToPointer() {
     // The other buttons are left to the game.
     evlm.add(*this, events::mouseDown, std::bind_front(&HtmlSurface::pressed, this));
     evlm.add(*this, events::click, [this](Event& event) {
-        if (view_->inputState().overWired)
+        if (pressedWired_)
             event.stopPropagation();
     });
 }
 
 // Until the release the document follows the pointer everywhere, as a scroll bar needs it to.
 void HtmlSurface::pressed(Event& event) {
-    if (view_->inputState().overWired)
+    // Judged before the document sees the press, which may move what lies under it.
+    pressedWired_ = view_->isWiredAt(pointer());
+    if (pressedWired_)
         event.stopPropagation();
     commitComposition();
     view_->pointerButton(true, pointer());
@@ -88,6 +90,13 @@ void HtmlSurface::pressed(Event& event) {
             evlmHeld.clear();
         });
     }
+}
+
+// The document rounds a position, and a pointer in the right half of the view's last column would
+// be past its edge there: a press on a wired element at that edge would be the game's.
+QPointF HtmlSurface::pointer() const {
+    const QPointF local = globalToLocal(stage_.pointer());
+    return {std::floor(local.x()), std::floor(local.y())};
 }
 
 void HtmlSurface::listenToKeys() {

@@ -166,6 +166,38 @@ TEST_F(Html, WiredClicksAndRightClicksReachTheScript) {
     EXPECT_EQ(nextTraces(), u"right");
 }
 
+// Each press is judged by what lies under it, whatever the pointer was over a moment before: it
+// comes here with its move, and the page has not yet seen the pointer arrive or leave.
+TEST_F(Html, APressReachesTheGameUnlessAWiredElementLiesUnderIt) {
+    open(R"(<button id=plain style="position:absolute;top:120px;width:80px;height:40px">a</button>
+        <button id=edge style="position:absolute;top:0;left:220px;width:80px;height:100px">b</button>)",
+         u"width=300 height=200 onclick=edge label=*wired global=true"_s,
+         uR"([event key=click label=*game global=true][s]
+*wired
+[trace text=wired][s]
+*game
+[trace text=game][s])"_s);
+    global(u"name"_s); // by when the elements are wired
+    const auto heard = [&](const QString& last) {
+        QString traces;
+        until([&] { return (traces += game.traces()).endsWith(last); });
+        game.host.frames(3);
+        return traces + game.traces();
+    };
+    window.click({299.5, 50});
+    EXPECT_EQ(heard(u"wired"_s), u"wired");
+
+    window.moveTo({290, 60});
+    runUntil([] { return false; }, 300); // for the page to see the pointer rest there
+    window.moveTo({310, 60});
+    for (int press = 0; press < 2; ++press) {
+        window.click({40, 140});
+        EXPECT_EQ(heard(u"game"_s), u"game");
+    }
+    window.click({230, 60});
+    EXPECT_EQ(heard(u"wired"_s), u"wired");
+}
+
 TEST_F(Html, TakesTheWheelAndKeepsWhatIsTypedFromTheGame) {
     open(R"(<input id=box style="height:30px"><div style="height:2000px"></div>
         <script>function typed() { return box.value; }</script>)",
