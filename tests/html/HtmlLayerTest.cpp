@@ -78,6 +78,8 @@ struct Html : testing::Test {
         return game.components().hScopeVal.tmp.get(QString(u"const.kv.js."_s + name));
     }
 
+    void leaveABoxForTheGame();
+
     Game game;
     TestWindow& window = game.host.window();
 };
@@ -286,7 +288,22 @@ TEST_F(Html, WhatIsBeingComposedIsKeptWhenTheKeysGoElsewhere) {
 // As a page in a browser whose window has lost the keys: the box keeps what it holds and stays the
 // page's active element, but shows neither its ring nor its caret, which would have the player go
 // on typing into it in vain, until it is clicked again.
+// A page that composed text and lost and regained the keys, and then went while it still held them,
+// leaves Qt WebEngine drawing no caret in any later page of the same process, though the ring still
+// shows. A game never loses its caret so, since in the player the page is the game's window's
+// alone; this one runs in a process of its own, so that the others may run in any order.
 TEST_F(Html, ABoxLeftForTheGameShowsNoCaretUntilItIsClickedAgain) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            leaveABoxForTheGame();
+            std::fflush(nullptr);
+            std::_Exit(testing::Test::HasFailure() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+void Html::leaveABoxForTheGame() {
     // The caret does not blink, so that it shows for as long as the box takes the keys.
     QStyleHints& hints = *QGuiApplication::styleHints();
     const int flashTime = hints.cursorFlashTime();
