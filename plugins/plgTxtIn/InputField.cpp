@@ -32,6 +32,8 @@ InputField::InputField(Stage& stage)
     evlm.add(*this, events::mouseDown, [this](Event&) { pressed(); });
     for (const EventType type : {events::focusIn, events::focusOut})
         evlm.add(*this, type, [this](Event&) { followFocus(); });
+    // Some input methods forget what they were composing when the window loses the keys.
+    evlm.add(stage, events::deactivate, [this](Event&) { commitComposition(); });
     // Nothing tells an object that its ancestors were moved or hidden, but that takes a frame.
     evlm.add(stage.loop(), events::render, [this](Event&) { followFocus(); });
 }

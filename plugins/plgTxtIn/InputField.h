@@ -2,9 +2,9 @@
 
 // A one-line field that the player types into. While it has the focus and can be seen, the system's
 // input method is on: what is being composed shows at the caret as the input method marks it, and
-// joins the text when it is committed, or when the field is left, hidden or read, whichever comes
-// first. The keys that the field uses go no further, so that typing a name does not set off the
-// game's own keys.
+// joins the text when it is committed, or when the field is left, hidden or read, or the window
+// loses the keys, whichever comes first. The keys that the field uses go no further, so that typing
+// a name does not set off the game's own keys.
 
 #include "LineEditor.h"
 #include "runtime/display/Fonts.h"

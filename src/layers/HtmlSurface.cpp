@@ -69,14 +69,16 @@ void HtmlSurface::listenToPointer() {
     // The other buttons are left to the game.
     evlm.add(*this, events::mouseDown, std::bind_front(&HtmlSurface::pressed, this));
     evlm.add(*this, events::click, [this](Event& event) {
-        if (view_->inputState().overWired)
+        if (pressedWired_)
             event.stopPropagation();
     });
 }
 
 // Until the release the document follows the pointer everywhere, as a scroll bar needs it to.
 void HtmlSurface::pressed(Event& event) {
-    if (view_->inputState().overWired)
+    // Judged before the document sees the press, which may move what lies under it.
+    pressedWired_ = view_->isWiredAt(pointer());
+    if (pressedWired_)
         event.stopPropagation();
     commitComposition();
     view_->pointerButton(true, pointer());
@@ -88,6 +90,13 @@ void HtmlSurface::pressed(Event& event) {
             evlmHeld.clear();
         });
     }
+}
+
+// The document rounds a position, and a pointer in the right half of the view's last column would
+// be past its edge there: a press on a wired element at that edge would be the game's.
+QPointF HtmlSurface::pointer() const {
+    const QPointF local = globalToLocal(stage_.pointer());
+    return {std::floor(local.x()), std::floor(local.y())};
 }
 
 void HtmlSurface::listenToKeys() {
@@ -114,6 +123,9 @@ void HtmlSurface::listenToKeys() {
         if (const std::optional<QRectF> box = caret())
             stage_.window().compositionChanged(reportedCaret(*box));
     });
+    // Some input methods forget what they were composing when the window loses the keys, and
+    // erase it from the box when they come back.
+    evlm.add(stage_, events::deactivate, [this](Event&) { commitComposition(); });
     // The caret cannot move, nor the page be hidden, without a frame being drawn.
     evlm.add(stage_.loop(), events::render, [this](Event&) { followCaret(); });
 }
@@ -141,9 +153,10 @@ void HtmlSurface::followCaret() {
 }
 
 // Whatever the player saw in the box is what it holds, so a composition that is cut short, by a
-// press or by the keys going elsewhere, is kept as it stands. The input method must forget it: left
-// to itself, the page's engine has the input method commit it on a press, and one that answers the
-// reset which comes with that by committing again has the page take it twice.
+// press or by the keys going elsewhere, in the game or to another window, is kept as it stands. The
+// input method must forget it: left to itself, the page's engine has the input method commit it on
+// a press, and one that answers the reset which comes with that by committing again has the page
+// take it twice.
 void HtmlSurface::commitComposition() {
     if (composing_.isEmpty())
         return;

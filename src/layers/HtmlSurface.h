@@ -40,7 +40,8 @@ private:
     void listenToPointer();
     void listenToKeys();
     void pressed(Event& event);
-    QPointF pointer() const { return globalToLocal(stage_.pointer()); }
+    // The pixel of the view that the pointer is in, which is where the stage found it.
+    QPointF pointer() const;
     // Null unless the player is typing into the document.
     std::optional<QRectF> caret() const;
     // The caret as the input method is told it, on the stage.
@@ -53,7 +54,8 @@ private:
     HtmlView::Settings settings_;
     std::unique_ptr<HtmlView> view_;
     bool editing_ = false;
-    QString composing_; // as the document was last given it
+    bool pressedWired_ = false; // the last press landed on a wired element
+    QString composing_;         // as the document was last given it
     EventListenerMng evlm;
     EventListenerMng evlmHeld;
 };

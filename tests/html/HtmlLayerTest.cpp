@@ -81,6 +81,8 @@ struct Html : testing::Test {
         return game.components().hScopeVal.tmp.get(QString(u"const.kv.js."_s + name));
     }
 
+    void leaveABoxForTheGame();
+
     Game game;
     TestWindow& window = game.host.window();
 };
@@ -169,6 +171,38 @@ TEST_F(Html, WiredClicksAndRightClicksReachTheScript) {
     EXPECT_EQ(nextTraces(), u"right");
 }
 
+// Each press is judged by what lies under it, whatever the pointer was over a moment before: it
+// comes here with its move, and the page has not yet seen the pointer arrive or leave.
+TEST_F(Html, APressReachesTheGameUnlessAWiredElementLiesUnderIt) {
+    open(R"(<button id=plain style="position:absolute;top:120px;width:80px;height:40px">a</button>
+        <button id=edge style="position:absolute;top:0;left:220px;width:80px;height:100px">b</button>)",
+         u"width=300 height=200 onclick=edge label=*wired global=true"_s,
+         uR"([event key=click label=*game global=true][s]
+*wired
+[trace text=wired][s]
+*game
+[trace text=game][s])"_s);
+    global(u"name"_s); // by when the elements are wired
+    const auto heard = [&](const QString& last) {
+        QString traces;
+        until([&] { return (traces += game.traces()).endsWith(last); });
+        game.host.frames(3);
+        return traces + game.traces();
+    };
+    window.click({299.5, 50});
+    EXPECT_EQ(heard(u"wired"_s), u"wired");
+
+    window.moveTo({290, 60});
+    runUntil([] { return false; }, 300); // for the page to see the pointer rest there
+    window.moveTo({310, 60});
+    for (int press = 0; press < 2; ++press) {
+        window.click({40, 140});
+        EXPECT_EQ(heard(u"game"_s), u"game");
+    }
+    window.click({230, 60});
+    EXPECT_EQ(heard(u"wired"_s), u"wired");
+}
+
 TEST_F(Html, TakesTheWheelAndKeepsWhatIsTypedFromTheGame) {
     open(R"(<input id=box style="height:30px"><div style="height:2000px"></div>
         <script>function typed() { return box.value; }</script>)",
@@ -243,12 +277,36 @@ TEST_F(Html, WhatIsBeingComposedIsKeptWhenTheKeysGoElsewhere) {
     window.listener->textComposed({}, u"か"_s, 1, {});
     window.listener->textComposed(u"か"_s, {}, 0, {});
     EXPECT_TRUE(until([&] { return global(u"typed"_s, true) == u"やまか"; }));
+
+    // Another window takes the keys, and the input method forgets what it was composing.
+    window.compose({}, u"わたし"_s, 3);
+    window.leave();
+    window.comeBack();
+    EXPECT_EQ(window.compositionsDropped, 2);
+    window.compose({}, u"は"_s, 1);
+    window.compose(u"は"_s, {}, 0);
+    EXPECT_TRUE(until([&] { return global(u"typed"_s, true) == u"やまかわたしは"; }));
 }
 
 // As a page in a browser whose window has lost the keys: the box keeps what it holds and stays the
 // page's active element, but shows neither its ring nor its caret, which would have the player go
 // on typing into it in vain, until it is clicked again.
+// A page that composed text and lost and regained the keys, and then went while it still held them,
+// leaves Qt WebEngine drawing no caret in any later page of the same process, though the ring still
+// shows. A game never loses its caret so, since in the player the page is the game's window's
+// alone; this one runs in a process of its own, so that the others may run in any order.
 TEST_F(Html, ABoxLeftForTheGameShowsNoCaretUntilItIsClickedAgain) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            leaveABoxForTheGame();
+            std::fflush(nullptr);
+            std::_Exit(testing::Test::HasFailure() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+void Html::leaveABoxForTheGame() {
     // The caret does not blink, so that it shows for as long as the box takes the keys.
     QStyleHints& hints = *QGuiApplication::styleHints();
     const int flashTime = hints.cursorFlashTime();

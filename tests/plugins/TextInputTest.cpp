@@ -28,7 +28,7 @@ struct TextInput : testing::Test {
 
     void compose(const QString& committed, const QString& composing, int caret,
                  const std::vector<CompositionFormat>& formats = {}) {
-        window.listener->textComposed(committed, composing, caret, formats);
+        window.compose(committed, composing, caret, formats);
     }
 
     QString confirm() {
@@ -115,6 +115,23 @@ TEST_F(TextInput, WhatIsBeingComposedIsKeptWhenTheFieldIsLeftHiddenOrRead) {
         EXPECT_EQ(game.traces(), u"<なさく>") << qPrintable(way);
         EXPECT_EQ(window.compositionsDropped, 1) << qPrintable(way);
     }
+}
+
+// Also in the middle of a conversion; once the keys are back, the player goes on typing.
+TEST_F(TextInput, WhatIsBeingComposedIsKeptWhenAnotherWindowTakesTheKeys) {
+    open(u"maxChars=0"_s);
+    compose({}, u"やま"_s, 2);
+    window.leave();
+    window.comeBack();
+    EXPECT_EQ(window.compositionsDropped, 1);
+    compose({}, u"か"_s, 1);
+    compose(u"か"_s, {}, 0);
+    compose({}, u"わたしのなまえは"_s, 8);
+    compose({}, u"私の名前は"_s, 0, {{.length = 2, .underline = CompositionFormat::Line::Solid}});
+    window.leave();
+    window.comeBack();
+    type(u"!"_s);
+    EXPECT_EQ(confirm(), u"<やまか私の名前は!>");
 }
 
 TEST_F(TextInput, DrawsTheMarksOfTheInputMethodWithinTheCaretItReports) {

@@ -17,6 +17,7 @@ public:
     }
     QImage picture() override { return {}; }
     InputState inputState() const override { return {}; }
+    bool isWiredAt(QPointF) override { return false; }
     void pointerMoved(QPointF) override {}
     void pointerButton(bool, QPointF) override {}
     void pointerLeft() override {}

@@ -80,6 +80,28 @@ void TestWindow::turn(const QString& to) {
     listener->orientationChanged(std::exchange(turned, to), to);
 }
 
+void TestWindow::compose(const QString& committed, const QString& composing, int caret,
+                         const std::vector<CompositionFormat>& formats) {
+    composing_ = composing;
+    listener->textComposed(committed, composing, caret, formats);
+}
+
+void TestWindow::leave() {
+    listener->activationChanged(false);
+    forgotten_ = !std::exchange(composing_, {}).isEmpty();
+}
+
+void TestWindow::comeBack() {
+    listener->activationChanged(true);
+    if (std::exchange(forgotten_, false))
+        listener->textComposed({}, {}, 0, {});
+}
+
+void TestWindow::dropComposition() {
+    composing_.clear();
+    ++compositionsDropped;
+}
+
 void TestWindow::present(const QImage& frame, const QRegion& changed) {
     frame_ = &frame;
     ownIsShown_ = frame_ == &own_;

@@ -26,6 +26,15 @@ public:
     void keyUp(unsigned keyCode, Modifiers modifiers = {});
     void key(unsigned keyCode, Modifiers modifiers = {});
     void turn(const QString& to);
+    // What the input method sends. It remembers what it composes until that is committed or
+    // dropped.
+    void compose(const QString& committed, const QString& composing, int caret = 0,
+                 const std::vector<CompositionFormat>& formats = {});
+    // Another window takes the keys, and then gives them back. The input method, as some do,
+    // forgets what it was composing as the keys leave, and erases it from the field when they
+    // return.
+    void leave();
+    void comeBack();
 
     void setListener(WindowListener* to) override { listener = to; }
     void present(const QImage& frame, const QRegion& changed) override;
@@ -43,7 +52,7 @@ public:
     void setCursorShape(const QString& shape) override { cursorShape = shape; }
     void setInputMethod(bool enabled, QRectF caret) override;
     void compositionChanged(QRectF caret) override;
-    void dropComposition() override { ++compositionsDropped; }
+    void dropComposition() override;
     QString clipboardText() const override { return clipboard; }
     void setClipboardText(const QString& text) override { clipboard = text; }
 
@@ -65,6 +74,8 @@ public:
 private:
     const QImage* frame_ = nullptr;
     QImage own_;
+    QString composing_;      // by the input method
+    bool forgotten_ = false; // something, as the keys left
     bool ownIsShown_ = false;
 };
 

@@ -25,6 +25,8 @@ using namespace std::chrono_literals;
 
 constexpr auto kLoadLimit = 10s;
 constexpr auto kAnswerLimit = 5s;
+// A press waits no longer than this to learn whether it landed on a wired element.
+constexpr auto kHitLimit = 250ms;
 constexpr auto kPause = 100us;
 
 QString callOf(QStringView function, const QJsonArray& arguments) {
@@ -133,10 +135,8 @@ void Page::receive(const QJsonArray& report) {
     const QString kind = report[0].toString();
     if (kind == u"ready") {
         hasDocument_ = true;
-        overWired_ = editing_ = false;
+        editing_ = false;
         tell([this] { listener_.pictureChanged(); });
-    } else if (kind == u"over") {
-        overWired_ = report[1].toBool();
     } else if (kind == u"editing") {
         if (std::exchange(editing_, report[1].toBool()) != report[1].toBool())
             tell([this] { listener_.pictureChanged(); });
@@ -167,6 +167,18 @@ std::optional<HtmlView::Answer> Page::ask(HtmlView::Request request, const QStri
     const QStringList& parts = **reply;
     return parts.size() == 2 ? HtmlView::Answer{true, valueOf(parts[0], parts[1])}
                              : HtmlView::Answer{};
+}
+
+// Asked at each press, at the press's own position: what the document last said about the pointer
+// lags behind it, and a press that comes with its move would be judged by where the pointer was.
+bool Page::isWiredAt(QPointF position) {
+    if (!hasDocument_)
+        return false;
+    const auto reply = std::make_shared<std::optional<bool>>();
+    runJavaScript(callOf(pageScripts::kWiredAt, {position.x(), position.y()}),
+                  QWebEngineScript::ApplicationWorld,
+                  [reply](const QVariant& result) { *reply = result.toBool(); });
+    return waitUntil([&reply] { return reply->has_value(); }, kHitLimit) && **reply;
 }
 
 // A nested event loop would let frames, timers and input run in the middle of a tag. Instead only

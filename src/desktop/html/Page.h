@@ -18,8 +18,8 @@ public:
                                         const QString& text);
 
     bool hasDocument() const { return hasDocument_; }
-    bool isOverWired() const { return overWired_; }
     bool isEditing() const { return editing_; }
+    bool isWiredAt(QPointF position);
     // Runs `news` once the event loop is running freely again, unless the page has gone by then.
     void tell(std::function<void()> news);
 
@@ -47,7 +47,6 @@ private:
     QStringList wired_;
     bool loading_ = false;
     bool hasDocument_ = false;
-    bool overWired_ = false;
     bool editing_ = false;
     QObject mailbox_;
 };

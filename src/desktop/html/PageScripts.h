@@ -16,13 +16,14 @@ inline constexpr QStringView kWatch = uR"js((password) => {
     addEventListener('DOMContentLoaded', () => report('ready'));
     // Dragging out of the view would hand the pointer to the desktop, and never get it back.
     addEventListener('dragstart', (event) => event.preventDefault(), true);
-    addEventListener('mouseover', (event) => {
-        report('over', wired.some((element) => element.contains(event.target)));
-    }, true);
     addEventListener('focusin', (event) => {
         report('editing', event.composedPath()[0].matches(':read-write'));
     }, true);
     addEventListener('focusout', () => report('editing', false), true);
+    globalThis.wiredAt = (x, y) => {
+        const target = document.elementFromPoint(x, y);
+        return wired.some((element) => element.contains(target));
+    };
     globalThis.wire = (ids) => {
         for (const id of ids) {
             const element = document.getElementById(id);
@@ -39,6 +40,7 @@ inline constexpr QStringView kWatch = uR"js((password) => {
 })js";
 
 inline constexpr QStringView kWire = u"(ids) => wire(ids)";
+inline constexpr QStringView kWiredAt = u"(x, y) => wiredAt(x, y)";
 
 // In the document's world, the only one that hears of its errors.
 inline constexpr QStringView kCatchErrors = uR"js((password) => {

@@ -116,7 +116,7 @@ public:
     }
 
     InputState inputState() const override {
-        InputState state{.overWired = page_.isOverWired()};
+        InputState state;
         QWidget* const content = widget_.focusProxy();
         if (!content)
             return state;
@@ -128,6 +128,8 @@ public:
             state.caret = content->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
         return state;
     }
+
+    bool isWiredAt(QPointF position) override { return page_.isWiredAt(position); }
 
     void pointerMoved(QPointF position) override {
         sendMouse(QEvent::MouseMove, Qt::NoButton, position);

@@ -73,10 +73,9 @@ public:
         Value value;
     };
 
-    // What lies under the pointer and what has the keys, as far as the document has told.
+    // What the pointer shows and what has the keys, as far as the document has told.
     struct InputState {
-        QString cursor; // see Window
-        bool overWired = false;
+        QString cursor;              // see Window
         std::optional<QRectF> caret; // while text is being edited
     };
 
@@ -93,6 +92,9 @@ public:
     // Premultiplied, or null while there is nothing to show.
     virtual QImage picture() = 0;
     virtual InputState inputState() const = 0;
+    // Whether a wired element lies at the position as the document stands now, asked of it while
+    // nothing else of the engine runs. A document that does not answer at once has none there.
+    virtual bool isWiredAt(QPointF position) = 0;
 
     virtual void pointerMoved(QPointF position) = 0;
     // The left one.
