@@ -291,10 +291,12 @@ TEST_F(Html, WhatIsBeingComposedIsKeptWhenTheKeysGoElsewhere) {
 // As a page in a browser whose window has lost the keys: the box keeps what it holds and stays the
 // page's active element, but shows neither its ring nor its caret, which would have the player go
 // on typing into it in vain, until it is clicked again.
-// A page that composed text and lost and regained the keys, and then went while it still held them,
-// leaves Qt WebEngine drawing no caret in any later page of the same process, though the ring still
-// shows. A game never loses its caret so, since in the player the page is the game's window's
-// alone; this one runs in a process of its own, so that the others may run in any order.
+// A page whose composition the layer cut short, by a press on the page or beside it, and whose box
+// was then clicked or sent any input-method event, leaves Qt WebEngine drawing no caret in any
+// later page of the same process, though the ring still shows, whether or not the box held the keys
+// when the page went. The player, led so under a real input method, draws the caret in the next
+// page, as its page is the game's window's alone; this one runs in a process of its own, so that
+// the others may run in any order.
 TEST_F(Html, ABoxLeftForTheGameShowsNoCaretUntilItIsClickedAgain) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
