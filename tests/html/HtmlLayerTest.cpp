@@ -295,8 +295,7 @@ TEST_F(Html, WhatIsBeingComposedIsKeptWhenTheKeysGoElsewhere) {
 // was then clicked or sent any input-method event, leaves Qt WebEngine drawing no caret in any
 // later page of the same process, though the ring still shows, whether or not the box held the keys
 // when the page went. The player, led so under a real input method, draws the caret in the next
-// page, as its page is the game's window's alone; this one runs in a process of its own, so that
-// the others may run in any order.
+// page. This case therefore runs in a process of its own, so that the others may run in any order.
 TEST_F(Html, ABoxLeftForTheGameShowsNoCaretUntilItIsClickedAgain) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
