@@ -101,6 +101,11 @@ void StagedInstall::install() {
     }
 }
 
+void StagedInstall::discard() const {
+    if (markOf(staging_).isEmpty())
+        QDir(staging_).removeRecursively();
+}
+
 // Each step looks at the disk first, so that this goes on from wherever a run before it stopped.
 void StagedInstall::carryThrough() {
     const QString gathering = staging_ + u'/' + kGathering;

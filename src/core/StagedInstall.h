@@ -31,6 +31,9 @@ public:
     // Fails with an Error of the I/O kind, and with everything as it was, when a new file would
     // take the place of a folder that stays, or when a step fails.
     void install();
+    // Removes the staging folder with what it holds, unless an install began there that a failure
+    // left to be finished, or undone, at the next start: the files that it displaced wait there.
+    void discard() const;
 
     // Called before each change in the root. A test throws from it, as a kill would stop there.
     std::function<void()> beforeStep;

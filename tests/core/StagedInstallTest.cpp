@@ -126,6 +126,41 @@ TEST_F(StagedInstallTest, AFailedStepPutsEverythingBackEvenWhenKilledMeanwhile) 
     }
 }
 
+// When the undo fails too, what the install displaced must outlive the failure, for the next start
+// to make the root whole with it.
+TEST_F(StagedInstallTest, AnUndoThatFailsLeavesWhatTheNextStartMakesWhole) {
+    for (int failure = 1;; ++failure) {
+        bool failed = false;
+        for (int second = failure + 1;; ++second) {
+            SCOPED_TRACE(u"failing at %1 and %2"_s.arg(failure).arg(second).toStdString());
+            StagedInstall install = staged();
+            int steps = 0;
+            bool undoFailed = false;
+            install.beforeStep = [&] {
+                failed |= steps == failure;
+                undoFailed |= steps == second;
+                if (steps == failure || steps == second) {
+                    ++steps;
+                    throw Error(u"failed"_s, Error::Kind::Io);
+                }
+                ++steps;
+            };
+            try {
+                install.install();
+            } catch (const Error&) {
+            }
+            install.discard();
+            nextStart();
+            EXPECT_TRUE(found() == before || found() == after) << found().toStdString();
+            EXPECT_TRUE(stagingIsEmpty());
+            if (!undoFailed)
+                break;
+        }
+        if (!failed)
+            break;
+    }
+}
+
 // A new file cannot take the place of a folder that stays, and so nothing changes.
 TEST_F(StagedInstallTest, ANewFileWhereAFolderStaysChangesNothing) {
     StagedInstall install = staged();

@@ -85,7 +85,7 @@ UnzipTag::UnzipTag(Uses uses) : uses_(uses) {
 UnzipTag::~UnzipTag() {
     for (const auto& [name, download] : current_)
         if (download->staged)
-            QDir(download->staged->staging()).removeRecursively();
+            download->staged->discard();
 }
 
 bool UnzipTag::unzip(Table& hArg) {
@@ -251,7 +251,7 @@ void UnzipTag::finish(Download& download) {
 void UnzipTag::release(Download& download) {
     download.stream.reset();
     if (download.staged)
-        QDir(download.staged->staging()).removeRecursively();
+        download.staged->discard();
     download.staged.reset();
     granted_ -= std::exchange(download.granted, 0);
     if (isCurrent(download))
