@@ -97,7 +97,7 @@ QString Bookshelf::fileOf(const QString& place) const {
     if (!sys_.get(kImportedVariable).toBoolean())
         return file;
     try {
-        return playDataPlace(file, host_.folders());
+        return PlayDataPlaces(host_.folders()).placeOf(file);
     } catch (const Raised& refusal) {
         throw Raised(u"しおりのファイル【%1】は使用できません。%2"_s.arg(file, refusal.message()));
     }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <map>
 
 namespace kv {
 
@@ -34,11 +35,17 @@ bool isWithin(const QString& path, const QString& folder) {
 }
 
 // A game's descriptor or project, or the libraries of a player's own tree: whatever lies below such
-// a folder may be run or loaded by it.
-bool isGameOrPlayer(const QString& folder) {
-    const QDir dir(folder);
-    return dir.exists(u"application.xml"_s) || QFileInfo(dir.filePath(u"lib/kestovar"_s)).isDir() ||
-           !dir.entryList({u"*.kvprj"_s}, QDir::Files | QDir::Hidden).isEmpty();
+// a folder may be run or loaded by it. The verdict on each folder is kept in `known`, since finding
+// a project lists the whole folder.
+bool isGameOrPlayer(const QString& folder, std::map<QString, bool>& known) {
+    const auto [found, isNew] = known.try_emplace(folder, false);
+    if (isNew) {
+        const QDir dir(folder);
+        found->second = dir.exists(u"application.xml"_s) ||
+                        QFileInfo(dir.filePath(u"lib/kestovar"_s)).isDir() ||
+                        !dir.entryList({u"*.kvprj"_s}, QDir::Files | QDir::Hidden).isEmpty();
+    }
+    return found->second;
 }
 
 [[noreturn]] void refuse(const QString& why) {
@@ -47,7 +54,8 @@ bool isGameOrPlayer(const QString& folder) {
 
 // Follows `place` down from `root`, name by name. On the desktop, `kept` are the real paths of the
 // folders that are not the player's to share.
-void follow(const QString& root, const QString& place, const QStringList* kept) {
+void follow(const QString& root, const QString& place, const QStringList* kept,
+            std::map<QString, bool>& known) {
     const QStringList names = place.sliced(root.size() + 1).split(u'/');
     QString step = root;
     QString real = realPath(root);
@@ -55,7 +63,7 @@ void follow(const QString& root, const QString& place, const QStringList* kept) 
     for (qsizetype i = 0; i < names.size(); ++i) {
         const bool isLast = i + 1 == names.size();
         if (kept) {
-            if (exists && isGameOrPlayer(step))
+            if (exists && isGameOrPlayer(step, known))
                 refuse(u"ゲームかプレイヤーのフォルダの中です"_s);
             if (names[i].startsWith(u'.'))
                 refuse(u"隠しファイルか隠しフォルダの中です"_s);
@@ -79,24 +87,26 @@ void follow(const QString& root, const QString& place, const QStringList* kept) 
 
 } // namespace
 
-QString playDataPlace(const QString& path, const Folders& folders) {
-    const QString place = QDir::cleanPath(path);
-    const QString storage = QDir::cleanPath(folders.storage);
-    if (place != storage && isWithin(place, storage)) {
-        follow(storage, place, nullptr);
-        return place;
-    }
-    const QString desktop = QDir::cleanPath(folders.desktop);
-    if (place == desktop || !isWithin(place, desktop))
-        refuse(u"保存領域とデスクトップの外です"_s);
-    if (!folders.home.isEmpty() && isWithin(realPath(folders.home), realPath(desktop)))
-        refuse(u"デスクトップがホームフォルダです"_s);
-    QStringList kept;
+PlayDataPlaces::PlayDataPlaces(const Folders& folders) : folders_(folders) {
     for (const QString& folder :
          QStringList{folders.application, folders.stores, folders.modules} + folders.player)
         if (!folder.isEmpty())
-            kept += realPath(folder);
-    follow(desktop, place, &kept);
+            kept_ += realPath(folder);
+}
+
+QString PlayDataPlaces::placeOf(const QString& path) {
+    const QString place = QDir::cleanPath(path);
+    const QString storage = QDir::cleanPath(folders_.storage);
+    if (place != storage && isWithin(place, storage)) {
+        follow(storage, place, nullptr, gameFolders_);
+        return place;
+    }
+    const QString desktop = QDir::cleanPath(folders_.desktop);
+    if (place == desktop || !isWithin(place, desktop))
+        refuse(u"保存領域とデスクトップの外です"_s);
+    if (!folders_.home.isEmpty() && isWithin(realPath(folders_.home), realPath(desktop)))
+        refuse(u"デスクトップがホームフォルダです"_s);
+    follow(desktop, place, &kept_, gameFolders_);
     return place;
 }
 

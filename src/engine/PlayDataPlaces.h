@@ -12,10 +12,25 @@
 
 #include "runtime/loop/Host.h"
 
+#include <map>
+
 namespace kv {
 
-// The native `path` as it is to be written. Fails with a raised text saying why, when play data may
-// not write there.
-QString playDataPlace(const QString& path, const Folders& folders);
+class PlayDataPlaces {
+public:
+    explicit PlayDataPlaces(const Folders& folders);
+
+    // The native `path` as it is to be written. Fails with a raised text saying why, when play data
+    // may not write there.
+    QString placeOf(const QString& path);
+
+private:
+    const Folders& folders_;
+    QStringList kept_; // the real paths of the game's and the player's folders
+    // Whether a folder holds a game or a player, for each folder looked at. One import asks of the
+    // same folders for each of its entries, and what it writes keeps hidden names until it ends, so
+    // the answers hold for as long as one set of places is asked.
+    std::map<QString, bool> gameFolders_;
+};
 
 } // namespace kv

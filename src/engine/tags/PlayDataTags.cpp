@@ -90,8 +90,9 @@ void PlayDataTags::read(const QString& path, const std::shared_ptr<Ending>& done
 
 void PlayDataTags::apply(const PlayData& data) {
     uses_.store.commit([&] {
+        PlayDataPlaces places(uses_.loop.host().folders());
         for (const auto& [name, bytes] : data.files)
-            if (const auto place = placeOf(name))
+            if (const auto place = placeOf(name, places))
                 uses_.store.writeFileWithCommit(uses_.loop.host(), *place, bytes);
         if (data.store) {
             holdImportedBookmarks(*data.store->get(u"sys").asTable());
@@ -104,9 +105,10 @@ void PlayDataTags::apply(const PlayData& data) {
 
 // Asked only when the entry is about to be written, so that it sees what the entries before it
 // have made. Nothing, and a word to the player, for an entry that may not be written.
-std::optional<QString> PlayDataTags::placeOf(const QString& entryName) const {
+std::optional<QString> PlayDataTags::placeOf(const QString& entryName,
+                                             PlayDataPlaces& places) const {
     try {
-        return playDataPlace(uses_.gateway.nativePath(entryName), uses_.loop.host().folders());
+        return places.placeOf(uses_.gateway.nativePath(entryName));
     } catch (const Raised& refusal) {
         uses_.diagnostics.myTrace(u"[import] %1 は書き込みません。%2"_s.arg(
                                       u"【"_s + outsiderLine(entryName) + u'】', refusal.message()),

@@ -7,6 +7,7 @@
 namespace kv {
 
 class Diagnostics;
+class PlayDataPlaces;
 class Gateway;
 class ReadMarks;
 class Store;
@@ -36,7 +37,7 @@ private:
     bool import_(Table& hArg);
     void read(const QString& path, const std::shared_ptr<Ending>& done);
     void apply(const PlayData& data);
-    std::optional<QString> placeOf(const QString& entryName) const;
+    std::optional<QString> placeOf(const QString& entryName, PlayDataPlaces& places) const;
 
     Uses uses_;
     Lifetime lifetime_;
